@@ -1,0 +1,33 @@
+#include "image/file_bytes.h"
+
+#include <cstdlib>
+
+#include "image/image.h"
+#include "platform/file_io.h"
+
+int32_t read_file_bytes(const char* path, uint8_t** data, size_t* size) {
+    HANDLE file = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) return IMAGE_OPEN_FAILED;
+    BY_HANDLE_FILE_INFORMATION info = {};
+    if (!GetFileInformationByHandle(file, &info)) {
+        CloseHandle(file);
+        return IMAGE_OPEN_FAILED;
+    }
+    DWORD fileSize = info.nFileSizeLow;
+    uint8_t* bytes = static_cast<uint8_t*>(std::malloc(fileSize ? fileSize : 1));
+    if (bytes == nullptr) {
+        CloseHandle(file);
+        return IMAGE_DECODE_FAILED;
+    }
+    DWORD got = 0;
+    if (!ReadFile(file, bytes, fileSize, &got, nullptr)) got = 0;
+    CloseHandle(file);
+    *data = bytes;
+    *size = got;
+    return IMAGE_OK;
+}
+
+unsigned char* alloc_pixels(size_t bytes) {
+    return static_cast<unsigned char*>(std::malloc(bytes ? bytes : 1));
+}

@@ -1,0 +1,173 @@
+// Windows bitmaps of the common layout only: a 14-byte file header, a 40-byte information header
+// and, for 8-bit files, a full 256-entry colour table, all at fixed offsets. The header's own
+// offsets and sizes are not consulted.
+//
+// A file whose pixel data is shorter than its header implies yields IMAGE_UNSUPPORTED; so does
+// RLE8 data that ends before the image is full without an end-of-bitmap escape. Pixels that
+// RLE8 data leaves out (it ended with end-of-bitmap) are black, and a run that would carry past
+// the last pixel is cut there.
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "image/byte_cursor.h"
+#include "image/file_bytes.h"
+#include "image/image.h"
+
+namespace {
+
+constexpr size_t kColourTableOffset = 54;
+constexpr size_t kPixels24Offset = 54;
+constexpr size_t kPixels8Offset = 1078;
+
+struct Palette {
+    uint8_t rgb[256][3];
+};
+
+// The 256 blue, green, red, reserved entries turned into red, green, blue once, so that the
+// pixel loops do one lookup each.
+Palette read_colour_table(const uint8_t* file) {
+    Palette palette;
+    const uint8_t* entry = file + kColourTableOffset;
+    for (int i = 0; i < 256; ++i, entry += 4) {
+        palette.rgb[i][0] = entry[2];
+        palette.rgb[i][1] = entry[1];
+        palette.rgb[i][2] = entry[0];
+    }
+    return palette;
+}
+
+size_t padded_row(size_t bytes) {
+    return (bytes + 3) & ~size_t(3);
+}
+
+// Every stored row must be there; the last one may lack its padding.
+bool rows_present(size_t file_size, size_t offset, size_t row_bytes, uint32_t height) {
+    if (height == 0) return true;
+    size_t span = 0, end = 0;
+    return checked_mul(padded_row(row_bytes), height - 1, &span) &&
+           checked_add(offset, span, &end) && checked_add(end, row_bytes, &end) &&
+           end <= file_size;
+}
+
+void decode_24(const uint8_t* file, uint32_t width, uint32_t height, unsigned char* out) {
+    size_t row_bytes = size_t(width) * 3;
+    size_t stride = padded_row(row_bytes);
+    for (uint32_t k = 0; k < height; ++k) {
+        const uint8_t* src = file + kPixels24Offset + k * stride;
+        unsigned char* dst = out + (height - 1 - k) * row_bytes;
+        for (uint32_t x = 0; x < width; ++x, src += 3, dst += 3) {
+            dst[0] = src[2];
+            dst[1] = src[1];
+            dst[2] = src[0];
+        }
+    }
+}
+
+void decode_8(const uint8_t* file, uint32_t width, uint32_t height, unsigned char* out) {
+    Palette palette = read_colour_table(file);
+    size_t stride = padded_row(width);
+    size_t row_bytes = size_t(width) * 3;
+    for (uint32_t k = 0; k < height; ++k) {
+        const uint8_t* src = file + kPixels8Offset + k * stride;
+        unsigned char* dst = out + (height - 1 - k) * row_bytes;
+        for (uint32_t x = 0; x < width; ++x, dst += 3)
+            std::memcpy(dst, palette.rgb[src[x]], 3);
+    }
+}
+
+void flip_rows(unsigned char* out, uint32_t height, size_t row_bytes) {
+    for (uint32_t j = 0; j < height / 2; ++j)
+        std::swap_ranges(out + j * row_bytes, out + (j + 1) * row_bytes,
+                         out + (height - 1 - j) * row_bytes);
+}
+
+// Decodes into a zeroed output from its first pixel on, one position running across rows.
+// False when the data ends before the output is full and no end-of-bitmap came.
+bool decode_rle8(const uint8_t* file, size_t file_size, uint32_t width, uint32_t height,
+                 unsigned char* out) {
+    Palette palette = read_colour_table(file);
+    ByteCursor cursor(file, file_size);
+    cursor.seek(kPixels8Offset);
+    size_t total = size_t(width) * height;
+    size_t done = 0;
+    unsigned char* dst = out;
+    while (done < total) {
+        if (cursor.remaining() < 2) return false;
+        uint8_t first = cursor.get8();
+        uint8_t second = cursor.get8();
+        if (first != 0) {
+            size_t n = std::min<size_t>(first, total - done);
+            for (size_t i = 0; i < n; ++i, dst += 3) std::memcpy(dst, palette.rgb[second], 3);
+            done += n;
+        } else if (second == 0) {
+            continue;  // end of line: the running position already is where the next row begins
+        } else if (second == 1) {
+            break;
+        } else {
+            // An absolute run; the delta escape (0, 2) is read as one of two pixels.
+            const uint8_t* indices = cursor.take(second);
+            if (indices == nullptr) return false;
+            size_t n = std::min<size_t>(second, total - done);
+            for (size_t i = 0; i < n; ++i, dst += 3) std::memcpy(dst, palette.rgb[indices[i]], 3);
+            done += n;
+            if (cursor.pos & 1) cursor.skip(1);
+        }
+    }
+    flip_rows(out, height, size_t(width) * 3);
+    return true;
+}
+
+int32_t decode_bmp(const uint8_t* file, size_t file_size, unsigned char** pixels, uint32_t* width,
+                   uint32_t* height, uint32_t* channels, uint32_t* format) {
+    ByteCursor header(file, file_size);
+    header.seek(18);
+    uint32_t w = header.get16le();
+    header.seek(22);
+    uint32_t h = header.get16le();
+    header.seek(28);
+    uint32_t bits = header.get16le();
+    uint32_t compression = header.get16le();
+    *width = w;
+    *height = h;
+    *channels = 3;
+    *format = IMAGE_PLAIN;
+    if (bits != 8 && bits != 24) return IMAGE_UNSUPPORTED;
+
+    size_t out_bytes = 0;
+    if (!image_bytes(w, h, 3, &out_bytes)) return IMAGE_UNSUPPORTED;
+    bool rle = bits == 8 && compression != 0;
+    if (bits == 24 && !rows_present(file_size, kPixels24Offset, size_t(w) * 3, h))
+        return IMAGE_UNSUPPORTED;
+    if (bits == 8 && !rle && !rows_present(file_size, kPixels8Offset, w, h))
+        return IMAGE_UNSUPPORTED;
+    if (bits == 8 && file_size < kPixels8Offset) return IMAGE_UNSUPPORTED;
+
+    unsigned char* out = rle ? static_cast<unsigned char*>(std::calloc(out_bytes ? out_bytes : 1, 1))
+                             : alloc_pixels(out_bytes);
+    if (out == nullptr) return IMAGE_DECODE_FAILED;
+    if (bits == 24) {
+        decode_24(file, w, h, out);
+    } else if (!rle) {
+        decode_8(file, w, h, out);
+    } else if (!decode_rle8(file, file_size, w, h, out)) {
+        std::free(out);
+        return IMAGE_UNSUPPORTED;
+    }
+    *pixels = out;
+    return IMAGE_OK;
+}
+
+}  // namespace
+
+int32_t read_bmp(const char* path, unsigned char** pixels, uint32_t* width, uint32_t* height,
+                 uint32_t* channels, uint32_t* format) {
+    uint8_t* file = nullptr;
+    size_t size = 0;
+    int32_t status = read_file_bytes(path, &file, &size);
+    if (status != IMAGE_OK) return status;
+    status = decode_bmp(file, size, pixels, width, height, channels, format);
+    std::free(file);
+    return status;
+}

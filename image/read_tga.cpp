@@ -1,0 +1,221 @@
+// Truevision TGA of 8 (colour-mapped), 16, 24 and 32 bits per pixel, raw or run-length encoded.
+// The image type is read only for its run-length bit, and the origin bit not at all: rows are
+// always taken as stored bottom row first.
+//
+// Image data shorter than width × height stored pixels yields IMAGE_UNSUPPORTED, as does a file
+// cut inside its ID field or colour map. A packet that would carry past the last pixel is cut
+// there. Colour-map entries the file does not supply (an 8-bit grey image has none) are black.
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "image/byte_cursor.h"
+#include "image/file_bytes.h"
+#include "image/image.h"
+
+namespace {
+
+constexpr size_t kHeaderBytes = 18;
+constexpr size_t kColourMapBytes = 768;
+
+struct Layout {
+    uint32_t width;
+    uint32_t height;
+    uint32_t stored;    // bytes per stored pixel
+    uint32_t channels;  // bytes per output pixel
+    uint8_t palette[256][3];  // red, green, blue, for 8-bit images
+};
+
+// One stored pixel to its output form; what a run packet repeats is converted once.
+inline void convert_pixel(const Layout& layout, const uint8_t* src, unsigned char* dst) {
+    switch (layout.stored) {
+    case 1:
+        std::memcpy(dst, layout.palette[src[0]], 3);
+        break;
+    case 2: {
+        uint32_t v = uint32_t(src[0]) | (uint32_t(src[1]) << 8);
+        dst[0] = uint8_t(((v >> 10) & 31) << 3);
+        dst[1] = uint8_t(((v >> 5) & 31) << 3);
+        dst[2] = uint8_t((v & 31) << 3);
+        dst[3] = (v & 0x8000) ? 255 : 0;
+        break;
+    }
+    case 3:
+        dst[0] = src[2];
+        dst[1] = src[1];
+        dst[2] = src[0];
+        break;
+    default:
+        dst[0] = src[2];
+        dst[1] = src[1];
+        dst[2] = src[0];
+        dst[3] = src[3];
+        break;
+    }
+}
+
+// The switch hoisted out of the row, which is where raw images spend their time.
+template <uint32_t Stored>
+void convert_row_as(const Layout& layout, const uint8_t* src, unsigned char* dst) {
+    constexpr uint32_t out = (Stored == 2 || Stored == 4) ? 4 : 3;
+    for (uint32_t x = 0; x < layout.width; ++x, src += Stored, dst += out) {
+        if constexpr (Stored == 1) {
+            std::memcpy(dst, layout.palette[src[0]], 3);
+        } else if constexpr (Stored == 3) {
+            dst[0] = src[2];
+            dst[1] = src[1];
+            dst[2] = src[0];
+        } else if constexpr (Stored == 4) {
+            dst[0] = src[2];
+            dst[1] = src[1];
+            dst[2] = src[0];
+            dst[3] = src[3];
+        } else {
+            convert_pixel(layout, src, dst);
+        }
+    }
+}
+
+void convert_row(const Layout& layout, const uint8_t* src, unsigned char* dst) {
+    switch (layout.stored) {
+    case 1: convert_row_as<1>(layout, src, dst); break;
+    case 2: convert_row_as<2>(layout, src, dst); break;
+    case 3: convert_row_as<3>(layout, src, dst); break;
+    default: convert_row_as<4>(layout, src, dst); break;
+    }
+}
+
+// Stored rows run bottom to top: stored row k is output row height - 1 - k.
+unsigned char* output_row(const Layout& layout, unsigned char* out, uint32_t stored_row) {
+    return out + size_t(layout.height - 1 - stored_row) * layout.width * layout.channels;
+}
+
+bool decode_raw(const Layout& layout, ByteCursor& data, unsigned char* out) {
+    size_t row_bytes = size_t(layout.width) * layout.stored;
+    for (uint32_t k = 0; k < layout.height; ++k) {
+        const uint8_t* src = data.take(row_bytes);
+        if (src == nullptr) return false;
+        convert_row(layout, src, output_row(layout, out, k));
+    }
+    return true;
+}
+
+// Packets are one stream over the whole image and may cross rows.
+bool decode_rle(const Layout& layout, ByteCursor& data, unsigned char* out) {
+    size_t left = size_t(layout.width) * layout.height;
+    if (left == 0) return true;
+    uint32_t x = 0, k = 0;
+    unsigned char* dst = output_row(layout, out, 0);
+    while (left > 0) {
+        if (data.at_end()) return false;
+        uint8_t header = data.get8();
+        size_t count = std::min<size_t>((header & 0x7F) + 1, left);
+        bool run = (header & 0x80) != 0;
+        unsigned char value[4];
+        const uint8_t* src = data.take(run ? layout.stored : count * layout.stored);
+        if (src == nullptr) return false;
+        if (run) convert_pixel(layout, src, value);
+        left -= count;
+        while (count > 0) {
+            size_t n = std::min<size_t>(count, layout.width - x);
+            for (size_t i = 0; i < n; ++i, dst += layout.channels) {
+                if (run) {
+                    std::memcpy(dst, value, layout.channels);
+                } else {
+                    convert_pixel(layout, src, dst);
+                    src += layout.stored;
+                }
+            }
+            count -= n;
+            x += uint32_t(n);
+            if (x == layout.width && ++k < layout.height) {
+                x = 0;
+                dst = output_row(layout, out, k);
+            }
+        }
+    }
+    return true;
+}
+
+// Each packet holds at most 128 pixels in at least 1 + stored bytes: a file that cannot cover the
+// image even so is known to be cut short before anything is allocated.
+bool rle_may_cover(const Layout& layout, size_t data_bytes) {
+    size_t packets = data_bytes / (1 + layout.stored);
+    size_t most = 0;
+    return !checked_mul(packets, 128, &most) || most >= size_t(layout.width) * layout.height;
+}
+
+int32_t decode_tga(const uint8_t* file, size_t file_size, unsigned char** pixels, uint32_t* width,
+                   uint32_t* height, uint32_t* channels, uint32_t* format) {
+    ByteCursor cursor(file, file_size);
+    uint8_t id_length = cursor.get8();
+    cursor.skip(1);
+    uint8_t image_type = cursor.get8();
+    cursor.skip(2);
+    uint32_t map_length = cursor.get16le();
+    uint32_t map_entry_bits = cursor.get8();
+    cursor.skip(4);
+    Layout layout;
+    layout.width = cursor.get16le();
+    layout.height = cursor.get16le();
+    uint8_t depth = cursor.get8();
+    cursor.seek(kHeaderBytes);
+    *width = layout.width;
+    *height = layout.height;
+    *format = IMAGE_PLAIN;
+    switch (depth) {
+    case 8: layout.stored = 1; layout.channels = 3; break;
+    case 16: layout.stored = 2; layout.channels = 4; break;
+    case 24: layout.stored = 3; layout.channels = 3; break;
+    case 32: layout.stored = 4; layout.channels = 4; break;
+    default: return IMAGE_UNSUPPORTED;
+    }
+    *channels = layout.channels;
+    if (!cursor.ok()) return IMAGE_UNSUPPORTED;
+
+    // Lookups take 24-bit entries stored blue, green, red, whatever the entry size says.
+    size_t map_bytes = size_t(map_length) * map_entry_bits / 8;
+    uint8_t table[kColourMapBytes] = {};
+    if (!cursor.skip(id_length)) return IMAGE_UNSUPPORTED;
+    const uint8_t* map = cursor.take(std::min(map_bytes, kColourMapBytes));
+    if (map == nullptr || !cursor.skip(map_bytes - std::min(map_bytes, kColourMapBytes)))
+        return IMAGE_UNSUPPORTED;
+    std::memcpy(table, map, std::min(map_bytes, kColourMapBytes));
+    for (int n = 0; n < 256; ++n) {
+        layout.palette[n][0] = table[3 * n + 2];
+        layout.palette[n][1] = table[3 * n + 1];
+        layout.palette[n][2] = table[3 * n];
+    }
+
+    size_t out_bytes = 0, stored_bytes = 0;
+    if (!image_bytes(layout.width, layout.height, layout.channels, &out_bytes) ||
+        !image_bytes(layout.width, layout.height, layout.stored, &stored_bytes))
+        return IMAGE_UNSUPPORTED;
+    bool rle = (image_type & 8) != 0;
+    if (rle ? !rle_may_cover(layout, cursor.remaining()) : cursor.remaining() < stored_bytes)
+        return IMAGE_UNSUPPORTED;
+
+    unsigned char* out = alloc_pixels(out_bytes);
+    if (out == nullptr) return IMAGE_DECODE_FAILED;
+    bool complete = rle ? decode_rle(layout, cursor, out) : decode_raw(layout, cursor, out);
+    if (!complete) {
+        std::free(out);
+        return IMAGE_UNSUPPORTED;
+    }
+    *pixels = out;
+    return IMAGE_OK;
+}
+
+}  // namespace
+
+int32_t read_tga(const char* path, unsigned char** pixels, uint32_t* width, uint32_t* height,
+                 uint32_t* channels, uint32_t* format) {
+    uint8_t* file = nullptr;
+    size_t size = 0;
+    int32_t status = read_file_bytes(path, &file, &size);
+    if (status != IMAGE_OK) return status;
+    status = decode_tga(file, size, pixels, width, height, channels, format);
+    std::free(file);
+    return status;
+}

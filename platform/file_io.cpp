@@ -1,0 +1,124 @@
+#include "platform/file_io.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A file handle is its descriptor plus one, so that no valid handle is null.
+HANDLE HandleFromDescriptor(int fd) {
+    return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(fd) + 1);
+}
+
+int DescriptorFromHandle(HANDLE handle) {
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return -1;
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(handle) - 1);
+}
+
+int OpenFlags(DWORD desiredAccess, DWORD creationDisposition, bool* known) {
+    *known = true;
+    int flags = O_CLOEXEC;
+    bool reads = (desiredAccess & GENERIC_READ) != 0;
+    bool writes = (desiredAccess & GENERIC_WRITE) != 0;
+    flags |= reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY;
+    switch (creationDisposition) {
+    case OPEN_EXISTING: break;
+    case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
+    case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
+    case OPEN_ALWAYS: flags |= O_CREAT; break;
+    default: *known = false;
+    }
+    return flags;
+}
+
+// Windows counts file times in 100-nanosecond steps from 1601-01-01.
+FILETIME FileTimeFrom(const timespec& t) {
+    const std::uint64_t secondsFrom1601To1970 = 11644473600ull;
+    std::uint64_t ticks = (static_cast<std::uint64_t>(t.tv_sec) + secondsFrom1601To1970) * 10000000ull +
+                          static_cast<std::uint64_t>(t.tv_nsec) / 100;
+    return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+}
+
+}  // namespace
+
+std::string native_path(const char* path) {
+    std::string result(path);
+    for (char& c : result)
+        if (c == '\\') c = '/';
+    return result;
+}
+
+FILE* fopen_native(const char* path, const char* mode) {
+    FILE* file = std::fopen(native_path(path).c_str(), mode);
+    // As with CreateFileA, a directory is not a file that can be opened.
+    struct stat info;
+    if (file != nullptr && (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode))) {
+        std::fclose(file);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return file;
+}
+
+HANDLE CreateFileA(LPCSTR path, DWORD desiredAccess, DWORD /*shareMode*/,
+                   LPSECURITY_ATTRIBUTES /*securityAttributes*/, DWORD creationDisposition,
+                   DWORD /*flagsAndAttributes*/, HANDLE /*templateFile*/) {
+    if (path == nullptr) return INVALID_HANDLE_VALUE;
+    bool known = false;
+    int flags = OpenFlags(desiredAccess, creationDisposition, &known);
+    if (!known) return INVALID_HANDLE_VALUE;
+    int fd = open(native_path(path).c_str(), flags, 0666);
+    if (fd < 0) return INVALID_HANDLE_VALUE;
+    // open() accepts a directory for reading; CreateFileA does not without backup semantics.
+    struct stat info;
+    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        close(fd);
+        return INVALID_HANDLE_VALUE;
+    }
+    return HandleFromDescriptor(fd);
+}
+
+BOOL GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information) {
+    int fd = DescriptorFromHandle(file);
+    struct stat info;
+    if (fd < 0 || information == nullptr || fstat(fd, &info) != 0) return FALSE;
+    std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
+    std::uint64_t index = static_cast<std::uint64_t>(info.st_ino);
+    information->dwFileAttributes =
+        (info.st_mode & S_IWUSR) ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
+    information->ftCreationTime = FileTimeFrom(info.st_ctim);
+    information->ftLastAccessTime = FileTimeFrom(info.st_atim);
+    information->ftLastWriteTime = FileTimeFrom(info.st_mtim);
+    information->dwVolumeSerialNumber = static_cast<DWORD>(info.st_dev);
+    information->nFileSizeHigh = static_cast<DWORD>(size >> 32);
+    information->nFileSizeLow = static_cast<DWORD>(size);
+    information->nNumberOfLinks = static_cast<DWORD>(info.st_nlink);
+    information->nFileIndexHigh = static_cast<DWORD>(index >> 32);
+    information->nFileIndexLow = static_cast<DWORD>(index);
+    return TRUE;
+}
+
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD bytesRead, LPOVERLAPPED overlapped) {
+    if (bytesRead != nullptr) *bytesRead = 0;
+    int fd = DescriptorFromHandle(file);
+    if (fd < 0 || overlapped != nullptr || (buffer == nullptr && toRead > 0)) return FALSE;
+    char* out = static_cast<char*>(buffer);
+    DWORD total = 0;
+    while (total < toRead) {
+        ssize_t n = read(fd, out + total, toRead - total);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return FALSE;
+        if (n == 0) break;
+        total += static_cast<DWORD>(n);
+        if (bytesRead != nullptr) *bytesRead = total;
+    }
+    return TRUE;
+}
+
+BOOL CloseHandle(HANDLE object) {
+    int fd = DescriptorFromHandle(object);
+    if (fd < 0) return FALSE;
+    return close(fd) == 0 ? TRUE : FALSE;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The Windows file functions the image readers rely on, on POSIX: open an existing file, ask its
+// size, read it, close it; and fopen for the readers that use stdio. Paths are Windows paths:
+// a "\" is read as "/", so "..\Textures\Wood.dds" opens ../Textures/Wood.dds. Share modes have no
+// POSIX counterpart and are accepted and ignored; overlapped I/O is not offered.
+
+#include <cstdio>
+#include <string>
+
+#include "platform/windows_types.h"
+
+// The path with every "\" turned into "/".
+std::string native_path(const char* path);
+
+// fopen on the native form of a Windows path.
+FILE* fopen_native(const char* path, const char* mode);
+
+// Opens path with GENERIC_READ and/or GENERIC_WRITE and one of CREATE_NEW, CREATE_ALWAYS,
+// OPEN_EXISTING, OPEN_ALWAYS; INVALID_HANDLE_VALUE on failure, and for a directory.
+HANDLE CreateFileA(LPCSTR path, DWORD desiredAccess, DWORD shareMode,
+                   LPSECURITY_ATTRIBUTES securityAttributes, DWORD creationDisposition,
+                   DWORD flagsAndAttributes, HANDLE templateFile);
+
+// Size (split into high and low 32 bits), attributes, times, link count and file index.
+BOOL GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information);
+
+// Reads until toRead bytes have arrived or the file ends, as ReadFile does on a disk file;
+// *bytesRead says how many. overlapped must be null.
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD bytesRead, LPOVERLAPPED overlapped);
+
+BOOL CloseHandle(HANDLE object);
