@@ -1,0 +1,21 @@
+// Writers for the three file kinds the scene reads. Each returns false, after a message on the
+// standard error stream, when the file cannot be written.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/textures/raster.h"
+
+// PNG of a 1-channel (grey) or 3-channel (RGB) raster; no time stamp or other varying chunk, so
+// the bytes depend on the pixels alone.
+bool write_png(const std::string& path, const Raster& image);
+
+// Baseline JFIF of a 3-channel raster at the given quality (1 to 100).
+bool write_jpeg(const std::string& path, const Raster& image, int quality);
+
+enum class DxtKind { Dxt1, Dxt3, Dxt5 };
+
+// DDS with a DXT1/3/5 FourCC holding every level of `levels` (base first, each halving down to
+// 1 by 1), compressed with libsquish. The levels are 4-channel RGBA rasters; DXT1 ignores alpha.
+bool write_dds(const std::string& path, const std::vector<Raster>& levels, DxtKind kind);
