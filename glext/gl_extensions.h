@@ -290,7 +290,7 @@ void loadGlExtensions(HDC hdc);
 // Returns the driver's OpenGL extension string, or null when it has none.
 using ExtensionStringFn = const char *(*)();
 // Returns the address of the named entry point, or null when the driver does not export it.
-using ProcAddressFn = void *(*)(const char *name);
+using ProcAddressFn = PROC (*)(const char *name);
 
 // Whether `name` is one of the space-separated names in `extensions`. A name that is empty or
 // holds a space is never found; a null string holds no names.
@@ -312,7 +312,6 @@ private:
     const char *wglString(HDC hdc);
     bool probe(Search search, HDC hdc, bool &flag, const char *extension,
                const char *alternative = nullptr);
-    void *fetch(const char *name) const;
 
     ExtensionStringFn m_glExtensions;
     ProcAddressFn m_getProcAddress;
