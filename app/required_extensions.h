@@ -1,0 +1,16 @@
+// The OpenGL extensions the scene cannot do without, and the report the user sees when some of
+// them are missing.
+#pragma once
+
+#include "platform/afxwin.h"
+
+// The two lists of the "Missing extensions" box, one requirement per line, in a fixed order, from
+// the extension layer's flags as loadGlExtensions left them.
+struct RequiredExtensions {
+    CString supported;
+    CString missing;
+};
+RequiredExtensions CheckRequiredExtensions();
+
+// The box's text for the two lists.
+CString MissingExtensionsText(const RequiredExtensions &check);

@@ -1,0 +1,218 @@
+// The part of MFC that gobo is written against: CString, CWnd with its message map, CFrameWnd,
+// CWinApp with its idle loop, and AfxWinMain. Each class keeps MFC's names and the behaviour the
+// program relies on; the windows underneath are SDL windows (platform/window.cpp).
+#pragma once
+
+#include "platform/user.h"
+#include "platform/windows_types.h"
+
+#include <string>
+
+// ---- CString -------------------------------------------------------------------------------
+// Only what the required-extension check needs: appending and reading the text.
+class CString {
+public:
+    CString() = default;
+    CString(const char *text) : m_text(text ? text : "") {}
+
+    CString &operator+=(const char *text)
+    {
+        m_text += text ? text : "";
+        return *this;
+    }
+    CString &operator+=(const CString &other)
+    {
+        m_text += other.m_text;
+        return *this;
+    }
+    friend CString operator+(const CString &a, const CString &b)
+    {
+        CString r(a);
+        r += b;
+        return r;
+    }
+
+    bool IsEmpty() const { return m_text.empty(); }
+    int GetLength() const { return static_cast<int>(m_text.size()); }
+    operator const char *() const { return m_text.c_str(); }
+    const char *GetString() const { return m_text.c_str(); }
+
+private:
+    std::string m_text;
+};
+
+// ---- message maps --------------------------------------------------------------------------
+class CWnd;
+
+// A handler of any signature, stored as one type; the entry's signature code says how to call it.
+typedef void (CWnd::*AFX_PMSG)();
+
+enum AfxSig : UINT {
+    AfxSig_end = 0,
+    AfxSig_is,    // int (LPCREATESTRUCT)
+    AfxSig_vv,    // void ()
+    AfxSig_vwww,  // void (UINT, UINT, UINT)
+    AfxSig_vwp,   // void (UINT, CPoint)
+    AfxSig_vW,    // void (CWnd*)
+};
+
+struct AFX_MSGMAP_ENTRY {
+    UINT nMessage;
+    UINT nSig;
+    AFX_PMSG pfn;
+};
+
+struct AFX_MSGMAP {
+    const AFX_MSGMAP *(*pfnGetBaseMap)();
+    const AFX_MSGMAP_ENTRY *lpEntries;
+};
+
+#define DECLARE_MESSAGE_MAP()                     \
+protected:                                        \
+    static const AFX_MSGMAP *GetThisMessageMap(); \
+    const AFX_MSGMAP *GetMessageMap() const override;
+
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                          \
+    const AFX_MSGMAP *theClass::GetMessageMap() const { return GetThisMessageMap(); } \
+    const AFX_MSGMAP *theClass::GetThisMessageMap()                                   \
+    {                                                                                 \
+        typedef theClass ThisClass;                                                   \
+        typedef baseClass TheBaseClass;                                               \
+        static const AFX_MSGMAP_ENTRY messageEntries[] = {
+#define END_MESSAGE_MAP()                                                          \
+    {0, AfxSig_end, nullptr}                                                       \
+    }                                                                              \
+    ;                                                                              \
+    static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &messageEntries[0]}; \
+    return &messageMap;                                                            \
+    }
+
+// Each entry converts the derived class's handler to a CWnd member of the same signature
+// (checked by the compiler) and stores it in the one handler type.
+#define AFX_MSG_ENTRY(message, sig, type, handler) \
+    {message, sig, reinterpret_cast<AFX_PMSG>(static_cast<type>(&ThisClass::handler))},
+
+#define ON_WM_CREATE() AFX_MSG_ENTRY(WM_CREATE, AfxSig_is, int (CWnd::*)(LPCREATESTRUCT), OnCreate)
+#define ON_WM_CLOSE() AFX_MSG_ENTRY(WM_CLOSE, AfxSig_vv, void (CWnd::*)(), OnClose)
+#define ON_WM_KEYDOWN() \
+    AFX_MSG_ENTRY(WM_KEYDOWN, AfxSig_vwww, void (CWnd::*)(UINT, UINT, UINT), OnKeyDown)
+#define ON_WM_KEYUP() AFX_MSG_ENTRY(WM_KEYUP, AfxSig_vwww, void (CWnd::*)(UINT, UINT, UINT), OnKeyUp)
+#define ON_WM_SYSKEYDOWN() \
+    AFX_MSG_ENTRY(WM_SYSKEYDOWN, AfxSig_vwww, void (CWnd::*)(UINT, UINT, UINT), OnSysKeyDown)
+#define ON_WM_SYSKEYUP() \
+    AFX_MSG_ENTRY(WM_SYSKEYUP, AfxSig_vwww, void (CWnd::*)(UINT, UINT, UINT), OnSysKeyUp)
+#define ON_WM_LBUTTONDOWN() \
+    AFX_MSG_ENTRY(WM_LBUTTONDOWN, AfxSig_vwp, void (CWnd::*)(UINT, CPoint), OnLButtonDown)
+#define ON_WM_LBUTTONUP() \
+    AFX_MSG_ENTRY(WM_LBUTTONUP, AfxSig_vwp, void (CWnd::*)(UINT, CPoint), OnLButtonUp)
+#define ON_WM_MOUSEMOVE() \
+    AFX_MSG_ENTRY(WM_MOUSEMOVE, AfxSig_vwp, void (CWnd::*)(UINT, CPoint), OnMouseMove)
+#define ON_WM_KILLFOCUS() AFX_MSG_ENTRY(WM_KILLFOCUS, AfxSig_vW, void (CWnd::*)(CWnd *), OnKillFocus)
+#define ON_WM_SETFOCUS() AFX_MSG_ENTRY(WM_SETFOCUS, AfxSig_vW, void (CWnd::*)(CWnd *), OnSetFocus)
+
+// ---- CWnd ----------------------------------------------------------------------------------
+class CWnd {
+public:
+    CWnd() = default;
+    virtual ~CWnd();
+    CWnd(const CWnd &) = delete;
+    CWnd &operator=(const CWnd &) = delete;
+
+    HWND m_hWnd = nullptr;
+
+    HWND GetSafeHwnd() const { return m_hWnd; }
+    // The object attached to a window of this process, or null.
+    static CWnd *FromHandle(HWND hWnd);
+
+    // Runs PreCreateWindow, creates the window and sends WM_CREATE before returning; FALSE when
+    // the window could not be made or WM_CREATE's handler returned -1 (the window is then gone).
+    BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
+                  int x, int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu,
+                  LPVOID lpParam = nullptr);
+    virtual BOOL PreCreateWindow(CREATESTRUCT &cs);
+    // Sends WM_DESTROY and WM_NCDESTROY, then PostNcDestroy; the object may be gone afterwards.
+    virtual BOOL DestroyWindow();
+
+    BOOL ShowWindow(int nCmdShow);
+    BOOL SetForegroundWindow();
+    CWnd *SetFocus();
+    void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
+    void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE);
+    void GetWindowRect(LPRECT lpRect) const;
+    void ClientToScreen(LPPOINT lpPoint) const;
+    int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = MB_OK);
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+    // Finds the message in the map chain and calls its handler; otherwise the default processing.
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+
+protected:
+    static const AFX_MSGMAP *GetThisMessageMap();
+    virtual const AFX_MSGMAP *GetMessageMap() const;
+
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *pResult);
+    // Windows' default processing: WM_CLOSE destroys the window; every other message is dropped.
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+
+    int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    void OnNcDestroy();
+    virtual void PostNcDestroy();
+
+private:
+    static const AFX_MSGMAP_ENTRY *FindMessageEntry(const AFX_MSGMAP *map, UINT message);
+};
+
+// ---- CFrameWnd -----------------------------------------------------------------------------
+class CFrameWnd : public CWnd {
+public:
+    CFrameWnd() = default;
+    ~CFrameWnd() override;
+
+    static const RECT rectDefault;
+
+    // Creates the frame with MFC's default frame window class when lpszClassName is null.
+    BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle = WS_OVERLAPPEDWINDOW,
+                const RECT &rect = rectDefault, CWnd *pParentWnd = nullptr,
+                LPCTSTR lpszMenuName = nullptr, DWORD dwExStyle = 0, void *pContext = nullptr);
+    // Gives the frame MFC's default class and a client edge (WS_EX_CLIENTEDGE).
+    BOOL PreCreateWindow(CREATESTRUCT &cs) override;
+
+protected:
+    static const AFX_MSGMAP *GetThisMessageMap();
+    const AFX_MSGMAP *GetMessageMap() const override;
+
+    int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    // A frame deletes itself once its window is gone.
+    void PostNcDestroy() override;
+};
+
+// ---- CWinApp -------------------------------------------------------------------------------
+class CWinApp {
+public:
+    explicit CWinApp(LPCTSTR lpszAppName = nullptr);
+    virtual ~CWinApp();
+    CWinApp(const CWinApp &) = delete;
+    CWinApp &operator=(const CWinApp &) = delete;
+
+    CWnd *m_pMainWnd = nullptr;
+    LPCTSTR m_pszAppName = nullptr;
+
+    virtual BOOL InitInstance();
+    // The message loop: dispatches messages until the queue is empty, then calls OnIdle with a
+    // count growing from 0 for as long as it returns TRUE and no message arrives; a message
+    // resets the count. Returns ExitInstance's result once WM_QUIT arrives.
+    virtual int Run();
+    virtual BOOL OnIdle(LONG lCount);
+    virtual int ExitInstance();
+
+    // The exit code that WM_QUIT carried.
+    int m_exitCode = 0;
+};
+
+CWinApp *AfxGetApp();
+CWnd *AfxGetMainWnd();
+
+// MFC's start-up: initialises the platform, runs the application object's InitInstance and Run,
+// shuts the platform down and returns the exit code.
+int AfxWinMain();
