@@ -1,0 +1,20 @@
+// One frame of the scene after its time has been measured: projection and view, keyboard
+// motion, the particle step, the spotlight, the clear, the five passes and the read-out. The
+// caller measures dt (the demo from the time-stamp counter, the capture tool in fixed steps) and
+// swaps the buffers afterwards.
+#pragma once
+
+#include "scene/frame_clock.h"
+#include "scene/scene_members.h"
+#include "scene/text_overlay.h"
+
+// What the frame keeps from one frame to the next; the demo has one for the whole run.
+struct FrameState {
+    FrameClock clock;
+    FrameRateHistory frameRates;
+};
+
+void renderSceneFrame(SceneMembers &scene, FrameState &state, float dt);
+
+// The perspective of the demo's camera, for a display of width by height pixels.
+void loadCameraProjection(int width, int height);

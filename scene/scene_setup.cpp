@@ -1,0 +1,82 @@
+#include "scene/scene_setup.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstdlib>
+
+#include "render/renderer.h"
+#include "scene/particle_system.h"
+
+namespace {
+
+unsigned char *rawBytes(unsigned size) {
+    return static_cast<unsigned char *>(std::malloc(size));
+}
+
+// Handle 1 must be the projected image whatever happens, or the step texture and every texture
+// after it would take the wrong roles. Without the file the lamp projects plain white light: a
+// spotlight with no gobo in it.
+void addSpotlightImage(Renderer &renderer) {
+    if (renderer.addTexture("..\\Textures\\Spotlight.png") < 0) {
+        unsigned char *white = rawBytes(1);
+        white[0] = 255;
+        renderer.addRawTexture(white, 1, 1, 1);
+    }
+    renderer.setTextureWrap(spotlightImageTexture, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE);
+}
+
+// Texels 0 and 255, sampled nearest and clamped: 0 for every s below 0.5 and 1 from 0.5 up.
+void addDepthStep(Renderer &renderer) {
+    unsigned char *step = rawBytes(2);
+    step[0] = 0;
+    step[1] = 255;
+    renderer.addRawTexture(step, 2, 1, 1);
+    renderer.setTextureFilter(depthStepTexture, GL_NEAREST);
+    renderer.setTextureWrap(depthStepTexture, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE);
+}
+
+}  // namespace
+
+void tuneSceneParticles(ParticleSystem &particles) {
+    particles.setColorPreset(2);  // grey from 0 at death to 0.25 at birth
+    particles.emissionRate = 80;
+    particles.speed = 300;
+    particles.speedSpread = 50;
+    particles.spreadU = 0.3f;
+    particles.spreadV = 0.3f;
+    particles.lifeSpan = 5.5f;
+    particles.lifeSpanSpread = 0;
+    particles.gravity = Vector3(0, -10, 0);
+    particles.damping = 0.7f;
+    particles.emitterPosition = Vector3(0, 50, 0);
+    particles.radius = 50;
+    particles.radiusSpread = 15;
+}
+
+void setUpScene(SceneMembers &scene) {
+    scene.renderer = new Renderer;
+    Renderer &renderer = *scene.renderer;
+    renderer.addLightVectorVolume(64);
+    addSpotlightImage(renderer);
+    addDepthStep(renderer);
+
+    scene.fontTexture = renderer.addTexture("..\\Textures\\font2.dds");
+    scene.particleTexture = renderer.addTexture("..\\Textures\\Particle.png");
+    if (scene.particleTexture >= 0)
+        renderer.setTextureWrap(scene.particleTexture, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE);
+    scene.woodTexture = renderer.addTexture("..\\Textures\\Wood.dds");
+    scene.woodBumpTexture = renderer.addTexture("..\\Textures\\WoodBump.png");
+    if (scene.woodBumpTexture >= 0) {
+        renderer.makeNormalMap(scene.woodBumpTexture);
+        renderer.setTextureFormat(scene.woodBumpTexture, GL_RGB5);
+    }
+    scene.metalTexture = renderer.addTexture("..\\Textures\\metalvent2.jpg");
+    renderer.uploadTextures();
+
+    scene.particles = new ParticleSystem;
+    tuneSceneParticles(*scene.particles);
+
+    scene.spotlight.coneAngle = 100.0f;
+    scene.spotlight.attenuationRange = 5800.0f;
+}

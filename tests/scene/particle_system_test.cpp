@@ -1,0 +1,246 @@
+// The particle system's emission, integration, removal and drawing.
+#include "scene/particle_system.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "tests/support/gl_recorder.h"
+
+namespace {
+
+Particle particleAt(Vector3 position, Vector3 velocity, float life, float lifeSpan = 5.5f) {
+    Particle p;
+    p.position = position;
+    p.velocity = velocity;
+    p.radius = 10;
+    p.life = life;
+    p.lifeSpan = lifeSpan;
+    return p;
+}
+
+// A system that emits nothing unless a test asks, so that each case sees only its own particles.
+class ParticleSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ParticleSystem::emissionCarry = 0;
+        system.emissionRate = 0;
+    }
+    ParticleSystem system;
+};
+
+TEST_F(ParticleSystemTest, ZeroStepChangesNothing) {
+    system.emissionRate = 80;
+    ParticleSystem::emissionCarry = 0.25f;
+    system.gravity = Vector3(0, -10, 0);
+    system.particles.add(particleAt(Vector3(1, 2, 3), Vector3(4, 5, 6), 0));  // life exactly 0
+    system.particles.add(particleAt(Vector3(7, 8, 9), Vector3(1, 1, 1), 2));
+    system.simulate(0);
+    ASSERT_EQ(system.particles.elementCount, 2);
+    EXPECT_FLOAT_EQ(ParticleSystem::emissionCarry, 0.25f);
+    const Particle &a = system.particles.elements[0];
+    EXPECT_EQ(a.life, 0);
+    EXPECT_EQ(a.position.x, 1);
+    EXPECT_EQ(a.position.y, 2);
+    EXPECT_EQ(a.velocity.z, 6);
+    EXPECT_EQ(system.particles.elements[1].life, 2);
+}
+
+TEST_F(ParticleSystemTest, EmissionCarriesTheFractionBetweenSteps) {
+    system.emissionRate = 80;
+    system.lifeSpan = 5.5f;
+    system.lifeSpanSpread = 0;
+    // x = 1.25, 1.5, 1.75, 2.0 with the carry
+    const int emitted[4] = {1, 1, 1, 2};
+    int total = 0;
+    for (int step = 0; step < 4; ++step) {
+        system.simulate(0.015625f);
+        total += emitted[step];
+        EXPECT_EQ(system.particles.elementCount, total) << "step " << step;
+    }
+    EXPECT_EQ(ParticleSystem::emissionCarry, 0);
+}
+
+TEST_F(ParticleSystemTest, EmissionDrawsFiveRandomNumbersPerParticleInOrder) {
+    system.emissionRate = 1;
+    system.emitterPosition = Vector3(0, 50, 0);
+    std::srand(7);
+    system.simulate(0);  // nothing emitted, nothing drawn
+    system.simulate(1.0f);
+    ASSERT_EQ(system.particles.elementCount, 1);
+
+    std::srand(7);
+    float a = randomRange(0, system.spreadU);
+    float b = randomRange(0, system.spreadV);
+    Vector3 direction = (system.emitDirection + b * system.spreadAxisV) + a * system.spreadAxisU;
+    direction.normalizeFast();
+    Vector3 velocity = direction * randomRange(system.speed, system.speedSpread);
+    float radius = randomRange(system.radius, system.radiusSpread);
+    float life = randomRange(system.lifeSpan, system.lifeSpanSpread);
+    int next = std::rand();
+
+    const Particle &p = system.particles.elements[0];
+    EXPECT_EQ(p.radius, radius);
+    EXPECT_EQ(p.lifeSpan, life);
+    EXPECT_EQ(p.life, life - 1.0f);  // integrated in the step that emitted it
+    float keep = std::pow(system.damping, 1.0f);
+    EXPECT_FLOAT_EQ(p.velocity.x, velocity.x * keep);
+    EXPECT_FLOAT_EQ(p.velocity.y, velocity.y * keep);
+    EXPECT_FLOAT_EQ(p.position.y, 50 + velocity.y * keep);
+    // The step consumed exactly five numbers.
+    std::srand(7);
+    for (int i = 0; i < 5; ++i) std::rand();
+    EXPECT_EQ(std::rand(), next);
+}
+
+TEST_F(ParticleSystemTest, ParticleLongerStepThanItsLifeDiesInTheStepThatEmittedIt) {
+    system.emissionRate = 1;
+    system.lifeSpan = 2;
+    system.lifeSpanSpread = 0;
+    system.simulate(2.5f);
+    EXPECT_EQ(system.particles.elementCount, 0);
+}
+
+TEST_F(ParticleSystemTest, ParticleMovedIntoAHoleIsProcessedInTheSameCall) {
+    system.particles.add(particleAt(Vector3(0, 0, 0), Vector3(0, 0, 0), 0.05f));  // dies
+    system.particles.add(particleAt(Vector3(0, 0, 0), Vector3(0, 0, 0), 3));
+    system.particles.add(particleAt(Vector3(0, 0, 0), Vector3(1, 0, 0), 4));   // moved to slot 0
+    system.simulate(0.1f);
+    ASSERT_EQ(system.particles.elementCount, 2);
+    const Particle &moved = system.particles.elements[0];
+    EXPECT_FLOAT_EQ(moved.life, 3.9f);
+    EXPECT_GT(moved.position.x, 0);
+    EXPECT_FLOAT_EQ(system.particles.elements[1].life, 2.9f);
+}
+
+TEST_F(ParticleSystemTest, RemovingTheLastParticleEndsTheWalk) {
+    system.particles.add(particleAt(Vector3(0, 0, 0), Vector3(0, 0, 0), 3));
+    system.particles.add(particleAt(Vector3(0, 0, 0), Vector3(0, 0, 0), 0.05f));
+    system.simulate(0.1f);
+    ASSERT_EQ(system.particles.elementCount, 1);
+    EXPECT_FLOAT_EQ(system.particles.elements[0].life, 2.9f);
+}
+
+TEST_F(ParticleSystemTest, CollisionPlaneReflectsEvenAParticleMovingAway) {
+    system.damping = 1;
+    system.collisionPlanes.add(Plane(0, 1, 0, 0));
+    // Below the floor plane and moving further down: mirrored upward and put at its radius.
+    system.particles.add(particleAt(Vector3(5, -20, 0), Vector3(3, -4, 0), 3));
+    system.simulate(0.5f);
+    const Particle &p = system.particles.elements[0];
+    EXPECT_FLOAT_EQ(p.velocity.x, 3);
+    EXPECT_FLOAT_EQ(p.velocity.y, 4);
+    EXPECT_FLOAT_EQ(p.position.y, 10);  // radius
+    EXPECT_FLOAT_EQ(p.position.x, 6.5f);
+}
+
+TEST_F(ParticleSystemTest, KillPlaneRemovesAndTheMovedParticleIsTested) {
+    system.killPlanes.add(Plane(0, -1, 0, 100));  // kills within radius of y = 100
+    system.particles.add(particleAt(Vector3(0, 95, 0), Vector3(0, 0, 0), 3));
+    system.particles.add(particleAt(Vector3(0, 0, 0), Vector3(0, 0, 0), 3));
+    system.particles.add(particleAt(Vector3(0, 99, 0), Vector3(0, 0, 0), 3));
+    system.simulate(0.01f);
+    ASSERT_EQ(system.particles.elementCount, 1);
+    EXPECT_EQ(system.particles.elements[0].position.y, 0);
+}
+
+TEST_F(ParticleSystemTest, AttractorPullsAlongTheRawOffset) {
+    system.damping = 1;
+    Attractor q{Vector3(10, 0, 0), 2, 0.5f, 0.25f};
+    system.attractors.add(q);
+    system.particles.add(particleAt(Vector3(0, 0, 0), Vector3(0, 0, 0), 3));
+    system.simulate(1);
+    // a = d * 2 / (10 * 0.5 + 100 * 0.25 + 1) = (10, 0, 0) * 2 / 31
+    const float a = 10 * 2.0f / 31;
+    EXPECT_FLOAT_EQ(system.particles.elements[0].velocity.x, a);
+    EXPECT_FLOAT_EQ(system.particles.elements[0].position.x, a);
+}
+
+TEST(ParticleColorPresets, TablesAndUnknownPreset) {
+    ParticleSystem system;
+    // Constructor: preset 0, birth blue and death black.
+    EXPECT_EQ(system.colors[11].z, 1);
+    EXPECT_EQ(system.colors[11].x, 0);
+    EXPECT_FLOAT_EQ(system.colors[9].x, 0.6666667f);
+    EXPECT_EQ(system.colors[5].y, 0.25f);
+    system.setColorPreset(2);
+    EXPECT_FLOAT_EQ(system.colors[11].x, 0.25f);
+    EXPECT_EQ(system.colors[0].x, 0);
+    EXPECT_EQ(system.colors[0].w, 1);
+    system.setColorPreset(1);
+    EXPECT_FLOAT_EQ(system.colors[5].z, 5 * 0.16666667f);
+    EXPECT_FLOAT_EQ(system.colors[11].x, 1);
+    system.setColorPreset(3);
+    EXPECT_EQ(system.colors[4].y, 0.5f);
+    EXPECT_EQ(system.colors[11].x, 1);
+    EXPECT_EQ(system.colors[11].y, 0);
+    system.setColorPreset(4);
+    EXPECT_EQ(system.colors[4].y, 0.5f);
+    EXPECT_EQ(system.colors[11].x, 1);
+}
+
+class ParticleDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        glrec::reset();
+        glrec::installEntryPoints();
+        system.setColorPreset(2);
+    }
+    ParticleSystem system;
+};
+
+TEST_F(ParticleDrawTest, NoParticlesIsAnEmptyPrimitive) {
+    system.draw(Vector3(1, 0, 0), Vector3(0, 1, 0), 0);
+    ASSERT_EQ(glrec::names(), (std::vector<std::string>{"glBegin", "glEnd"})) << glrec::dump();
+    EXPECT_EQ(glrec::calls()[0].args, std::vector<double>{GL_QUADS});
+}
+
+TEST_F(ParticleDrawTest, QuadCornersColourAndUnit) {
+    system.particles.add(particleAt(Vector3(10, 20, 30), Vector3(0, 0, 0), 2.75f, 5.5f));
+    system.draw(Vector3(1, 0, 0), Vector3(0, 1, 0), 2);
+    const auto &calls = glrec::calls();
+    ASSERT_EQ(calls.size(), 11u) << glrec::dump();
+    // Half its life: x = 5.5, the mean of entries 5 and 6.
+    EXPECT_EQ(calls[1].name, "glColor4fv");
+    const float mean = (system.colors[5].x + system.colors[6].x) / 2;
+    EXPECT_FLOAT_EQ(calls[1].values[0], mean);
+    EXPECT_FLOAT_EQ(calls[1].values[3], 1);
+    const double unit2 = GL_TEXTURE2_ARB;
+    struct Corner { double s, t, x, y; };
+    const Corner corners[4] = {{0, 0, 0, 30}, {1, 0, 20, 30}, {1, 1, 20, 10}, {0, 1, 0, 10}};
+    for (int k = 0; k < 4; ++k) {
+        const glrec::Call &tex = calls[2 + 2 * k];
+        const glrec::Call &vertex = calls[3 + 2 * k];
+        EXPECT_EQ(tex, glrec::Call("glMultiTexCoord2fARB", {unit2, corners[k].s, corners[k].t}));
+        ASSERT_EQ(vertex.name, "glVertex3fv");
+        EXPECT_EQ(vertex.values[0], corners[k].x) << "corner " << k;
+        EXPECT_EQ(vertex.values[1], corners[k].y) << "corner " << k;
+        EXPECT_EQ(vertex.values[2], 30);
+    }
+}
+
+TEST_F(ParticleDrawTest, ColourAtBirthAndDeathStaysInsideTheTable) {
+    system.setColorPreset(0);
+    // The field after the table: a read of entry 12 would show as a huge colour.
+    system.emitterPosition = Vector3(1e30f, 1e30f, 1e30f);
+    system.particles.add(particleAt(Vector3(0, 0, 0), Vector3(0, 0, 0), 5.5f, 5.5f));
+    system.particles.add(particleAt(Vector3(0, 0, 0), Vector3(0, 0, 0), 0, 5.5f));
+    // Life spans for which life * 11 / lifeSpan at birth rounds to just above 11.
+    for (float span : {0.369899988f, 0.397300005f, 0.739799976f, 0.79460001f, 1.47959995f, 1.58920002f})
+        system.particles.add(particleAt(Vector3(0, 0, 0), Vector3(0, 0, 0), span, span));
+    system.draw(Vector3(1, 0, 0), Vector3(0, 1, 0), 0);
+    auto colours = glrec::callsNamed("glColor4fv");
+    ASSERT_EQ(colours.size(), 8u);
+    EXPECT_EQ(colours[0].values, (std::vector<double>{0, 0, 1, 1}));  // entry 11
+    EXPECT_EQ(colours[1].values, (std::vector<double>{0, 0, 0, 1}));  // entry 0
+    for (size_t i = 2; i < colours.size(); ++i) {
+        EXPECT_NEAR(colours[i].values[2], 1, 1e-5) << i;
+        EXPECT_NEAR(colours[i].values[0], 0, 1e-5) << i;
+    }
+}
+
+}  // namespace
