@@ -1,0 +1,19 @@
+// One frame. Only the frame time is measured here; the rest of the frame is the scene's, driven
+// by that time, so that the capture tool can drive the same code in fixed steps.
+#include "app/main_frame.h"
+#include "platform/clock.h"
+#include "platform/wgl.h"
+#include "scene/scene_frame.h"
+
+SceneMembers SceneMembersOf(CMainFrame &frame);  // app/scene_setup.cpp
+
+void CMainFrame::RenderFrame()
+{
+    // One set for the program, as there is one window and one clock.
+    static FrameState state;
+    const float dt =
+        measureFrameTime(state.clock, static_cast<std::uint64_t>(RDTSC()), m_clockFrequency);
+    SceneMembers scene = SceneMembersOf(*this);
+    renderSceneFrame(scene, state, dt);
+    SwapBuffers(m_hDC);
+}
