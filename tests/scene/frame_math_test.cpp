@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/windows_types.h"
 #include "scene/camera.h"
@@ -41,7 +42,7 @@ const CameraAxes level{Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(0, 0, -1)};
 
 struct MoveCase {
     const char *name;
-    std::initializer_list<int> keys;
+    std::vector<int> keys;
     Vector3 expected;  // after one second
 };
 
