@@ -1,0 +1,63 @@
+#include "render/image_texture.h"
+
+#include "image/image.h"
+#include "image/normal_map.h"
+#include "image/upload.h"
+
+#include <cstdlib>
+
+ImageTexture::~ImageTexture() { std::free(pixels); }
+
+bool ImageTexture::load(const char *imagePath) {
+    std::free(pixels);
+    pixels = nullptr;
+    unsigned char *read = nullptr;
+    // A failing reader may have written some out-parameters; none of them is kept then.
+    unsigned width = 0, height = 0, bytesPerTexel = 0, format = 0;
+    if (load_image(imagePath, &read, &width, &height, &bytesPerTexel, &format) != IMAGE_OK)
+        return false;
+    pixels = read;
+    imageWidth = width;
+    imageHeight = height;
+    channels = bytesPerTexel;
+    dataFormat = format;
+    imageDepth = 1;
+    return true;
+}
+
+void ImageTexture::setPixels(unsigned char *pixels, unsigned imageWidth, unsigned imageHeight,
+                             unsigned channels) {
+    std::free(this->pixels);
+    this->pixels = pixels;
+    this->imageWidth = imageWidth;
+    this->imageHeight = imageHeight;
+    this->channels = channels;
+    imageDepth = 1;
+}
+
+// Compressed blocks (or a stored mip chain) are not a height map: filtering them would read
+// width x height texels from a buffer that does not hold them.
+bool ImageTexture::makeNormalMap() {
+    if (!pixels || dataFormat != IMAGE_PLAIN) return false;
+    if (channels == 3) image_to_grey(&pixels, &imageWidth, &imageHeight, &channels);
+    if (channels != 1) return false;
+    image_filter(&pixels, &imageWidth, &imageHeight, &channels, height_to_normal, 1, 1, 1, 1,
+                 IMAGE_EDGE_CLAMP, imageWidth, imageHeight, 3, nullptr);
+    textureFlags |= NormalMap;
+    return true;
+}
+
+// The pixels are freed once they are in OpenGL, so a texture is uploaded at most once.
+bool ImageTexture::upload() {
+    if (!pixels) return false;
+    bindForUpload();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(minFilter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(magFilter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(wrapS));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(wrapT));
+    upload_image_2d(GL_TEXTURE_2D, &pixels, &imageWidth, &imageHeight, &channels, &dataFormat,
+                    &internalFormat, &minFilter, textureFlags);
+    std::free(pixels);
+    pixels = nullptr;
+    return true;
+}

@@ -1,0 +1,105 @@
+// The light vector volume: its layout, its texels and its upload.
+#include "render/light_vector_volume.h"
+#include "tests/support/gl_recorder.h"
+
+#include "glext/gl_extensions.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace {
+
+std::array<int, 3> texel(const LightVectorVolume &v, unsigned x, unsigned y, unsigned z) {
+    const unsigned size = v.imageWidth;
+    const unsigned char *t = v.pixels + ((std::size_t(z) * size + y) * size + x) * 3;
+    return {t[0], t[1], t[2]};
+}
+
+}  // namespace
+
+TEST(LightVectorVolume, Edge64HoldsFalloffWeightedDirectionsXFastest) {
+    LightVectorVolume v;
+    ASSERT_TRUE(v.generate(64));
+    EXPECT_EQ(v.imageWidth, 64u);
+    EXPECT_EQ(v.imageHeight, 64u);
+    EXPECT_EQ(v.imageDepth, 64u);
+    EXPECT_EQ(v.channels, 3u);
+
+    struct Case {
+        unsigned x, y, z;
+        std::array<int, 3> bytes;
+    };
+    const Case cases[] = {
+        {31, 31, 31, {61, 61, 61}},     // the eight centre texels: f = 0.9, components +-0.52
+        {32, 32, 32, {193, 193, 193}},
+        {32, 31, 31, {193, 61, 61}},
+        {40, 31, 31, {219, 122, 122}},  // f about 0.72; x varies fastest ...
+        {31, 40, 31, {122, 219, 122}},  // ... then y
+        {31, 31, 20, {124, 124, 47}},   // f about 0.63, toward -z
+        {0, 0, 0, {127, 127, 127}},     // f = 0 at a corner ...
+        {63, 31, 31, {127, 127, 127}},  // ... and on every face
+        {31, 0, 31, {127, 127, 127}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(texel(v, c.x, c.y, c.z), c.bytes) << c.x << ", " << c.y << ", " << c.z;
+}
+
+TEST(LightVectorVolume, EncodingNormalisesLongVectorsAndClamps) {
+    struct Case {
+        Vector3 v;
+        std::array<int, 3> bytes;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {127, 127, 127}},
+        {{3, 0, -4}, {204, 127, 25}},  // length 5: normalised to (0.6, 0, -0.8) first
+        {{1, 0, 0}, {255, 127, 127}},
+        {{0, -1, 0}, {127, 0, 127}},
+        {{0.3f, -0.3f, 0}, {165, 89, 127}},
+    };
+    for (const Case &c : cases) {
+        unsigned char out[3];
+        encodeVector(c.v, out);
+        EXPECT_EQ((std::array<int, 3>{out[0], out[1], out[2]}), c.bytes) << c.v.x << ", " << c.v.y;
+    }
+}
+
+TEST(LightVectorVolume, UploadSendsOneClampedLinearLevelAndFreesThePixels) {
+    glrec::reset();
+    glrec::installEntryPoints();
+    LightVectorVolume v;
+    v.generate(64);
+    std::vector<unsigned char> bytes(v.pixels, v.pixels + 786432);
+    ASSERT_TRUE(v.upload());
+    using glrec::Call;
+    const std::vector<Call> expected = {
+        Call("glGenTextures", {1}),
+        Call("glBindTexture", {GL_TEXTURE_3D, 1}),
+        Call("glTexParameteri", {GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR}),
+        Call("glTexParameteri", {GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_LINEAR}),
+        Call("glTexParameteri", {GL_TEXTURE_3D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE}),
+        Call("glTexParameteri", {GL_TEXTURE_3D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE}),
+        Call("glTexParameteri", {GL_TEXTURE_3D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE}),
+        Call("glTexImage3DEXT", {GL_TEXTURE_3D, 0, GL_RGB8, 64, 64, 64, 0, GL_RGB, GL_UNSIGNED_BYTE}),
+    };
+    ASSERT_EQ(glrec::calls(), expected);
+    EXPECT_EQ(glrec::calls().back().data.size(), 786432u);  // 64^3 RGB texels, nothing more
+    EXPECT_EQ(glrec::calls().back().data, bytes);
+    EXPECT_EQ(v.pixels, nullptr);
+    EXPECT_EQ(v.textureName, 1);
+    EXPECT_FALSE(v.upload());
+}
+
+// Rows of 3 x 5 = 15 bytes would be read with a stride of 16 under the default alignment.
+TEST(LightVectorVolume, RowsThatAreNotWholeWordsAreSentWithByteAlignment) {
+    glrec::reset();
+    glrec::installEntryPoints();
+    LightVectorVolume v;
+    v.generate(5);
+    std::vector<unsigned char> bytes(v.pixels, v.pixels + 5 * 5 * 5 * 3);
+    v.upload();
+    auto stores = glrec::callsNamed("glPixelStorei");
+    ASSERT_EQ(stores.size(), 1u);
+    EXPECT_EQ(stores[0], glrec::Call("glPixelStorei", {GL_UNPACK_ALIGNMENT, 1}));
+    EXPECT_EQ(glrec::calls().back().data, bytes);
+}
