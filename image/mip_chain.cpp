@@ -1,0 +1,73 @@
+#include "image/upload.h"
+
+#include "scene/scalar.h"
+
+#include <cstdlib>
+
+std::size_t mip_chain_size(uint32_t width, uint32_t height, uint32_t bytesPerTexel) {
+    std::size_t texels = 0;
+    for (;;) {
+        texels += std::size_t(width) * height;
+        if (width <= 1 && height <= 1) break;
+        if (width > 1) width /= 2;
+        if (height > 1) height /= 2;
+    }
+    return texels * bytesPerTexel;
+}
+
+namespace {
+
+// Encoded normals are (n + 1) * 127.5, so the sum of four bytes less 510 is the sum of the four
+// vectors scaled by 127.5; rescaling that sum to unit length keeps a reduced normal map from
+// shortening toward the flat (127, 127, 127).
+void renormalised_texel(unsigned char *dst, const unsigned char *a, const unsigned char *b,
+                        const unsigned char *c, const unsigned char *d) {
+    int s[3];
+    for (int k = 0; k < 3; ++k) s[k] = a[k] + b[k] + c[k] + d[k] - 510;
+    const float inv = fast_inv_sqrt(float(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]));
+    for (int k = 0; k < 3; ++k) dst[k] = (unsigned char)int((inv * float(s[k]) + 1.0f) * 127.5f);
+}
+
+}  // namespace
+
+void mip_reduce(unsigned char *dst, const unsigned char *src, uint32_t width, uint32_t height,
+                uint32_t channels, int flags) {
+    const uint32_t outWidth = (width + 1) / 2, outHeight = (height + 1) / 2;
+    const std::size_t ch = channels, stride = std::size_t(width) * ch;
+    const bool renormalise = (flags & IMAGE_FLAG_NORMAL_MAP) && channels == 3;
+    for (uint32_t y = 0; y < outHeight; ++y) {
+        // A side of 1 (or an odd last texel) pairs the texel with itself.
+        const uint32_t y1 = 2 * y + 1 < height ? 2 * y + 1 : 2 * y;
+        const unsigned char *row0 = src + 2 * y * stride, *row1 = src + y1 * stride;
+        for (uint32_t x = 0; x < outWidth; ++x, dst += ch) {
+            const uint32_t x1 = 2 * x + 1 < width ? 2 * x + 1 : 2 * x;
+            const unsigned char *a = row0 + 2 * x * ch, *b = row0 + x1 * ch;
+            const unsigned char *c = row1 + 2 * x * ch, *d = row1 + x1 * ch;
+            if (renormalise) {
+                renormalised_texel(dst, a, b, c, d);
+            } else {
+                for (std::size_t k = 0; k < ch; ++k) dst[k] = (unsigned char)((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+            }
+        }
+    }
+}
+
+void upload_mip_chain(GLenum target, const unsigned char *pixels, uint32_t width, uint32_t height,
+                      GLenum internalFormat, GLenum pixelFormat, uint32_t channels, int flags) {
+    // Every level below the base fits in the base level's size, so one allocation serves them all.
+    unsigned char *scratch = static_cast<unsigned char *>(std::malloc(std::size_t(width) * height * channels));
+    glTexImage2D(target, 0, GLint(internalFormat), GLsizei(width), GLsizei(height), 0, pixelFormat,
+                 GL_UNSIGNED_BYTE, pixels);
+    const unsigned char *source = pixels;
+    unsigned char *next = scratch;
+    for (GLint level = 1; width > 1 || height > 1; ++level) {
+        mip_reduce(next, source, width, height, channels, flags);
+        if (width > 1) width /= 2;
+        if (height > 1) height /= 2;
+        glTexImage2D(target, level, GLint(internalFormat), GLsizei(width), GLsizei(height), 0,
+                     pixelFormat, GL_UNSIGNED_BYTE, next);
+        source = next;
+        next += std::size_t(width) * height * channels;
+    }
+    std::free(scratch);
+}

@@ -1,0 +1,118 @@
+#include "image/upload.h"
+
+#include "glext/gl_extensions.h"
+#include "image/dxt.h"
+#include "image/image.h"
+
+#include <cstdlib>
+
+namespace {
+
+// The two-component du/dv format of GL_ATI_envmap_bumpmap.
+constexpr GLenum DUDV_ATI = 0x8779;
+constexpr GLenum COMPRESSED_RGB_S3TC_DXT1 = 0x83F0;
+constexpr GLenum COMPRESSED_RGBA_S3TC_DXT1 = 0x83F1;
+constexpr GLenum COMPRESSED_RGBA_S3TC_DXT3 = 0x83F2;
+constexpr GLenum COMPRESSED_RGBA_S3TC_DXT5 = 0x83F3;
+
+GLenum pixel_format(uint32_t channels) {
+    switch (channels) {
+    case 1: return GL_LUMINANCE;
+    case 2: return DUDV_ATI;
+    case 4: return GL_RGBA;
+    default: return GL_RGB;
+    }
+}
+
+GLenum compressed_format(uint32_t kind, uint32_t channels) {
+    if (kind == IMAGE_DXT1) return channels == 3 ? COMPRESSED_RGB_S3TC_DXT1 : COMPRESSED_RGBA_S3TC_DXT1;
+    return kind == IMAGE_DXT3 ? COMPRESSED_RGBA_S3TC_DXT3 : COMPRESSED_RGBA_S3TC_DXT5;
+}
+
+// A driver that lists the extensions but returned no entry point cannot take compressed data
+// either, so it gets decoded texels like a driver without them.
+bool driver_takes_s3tc() {
+    return glext::hasArbTextureCompression && glext::hasExtTextureCompressionS3tc &&
+           glext::glCompressedTexImage2DARB != nullptr;
+}
+
+// Internal format of DXT data decoded in software.
+GLenum decoded_format(uint32_t channels) { return channels == 4 ? GL_RGBA4 : GL_RGB5; }
+
+void halve(uint32_t &w, uint32_t &h) {
+    if (w > 1) w /= 2;
+    if (h > 1) h /= 2;
+}
+
+// Sends the stored levels as they are: level 0 alone, or the whole chain down to 1x1.
+void upload_compressed(GLenum target, const unsigned char *data, uint32_t w, uint32_t h,
+                       GLenum internalFormat, uint32_t kind, bool chain) {
+    const std::size_t blockBytes = kind == IMAGE_DXT1 ? 8 : 16;
+    for (GLint level = 0;; ++level) {
+        const std::size_t size = std::size_t((w + 3) / 4) * ((h + 3) / 4) * blockBytes;
+        glext::glCompressedTexImage2DARB(target, level, internalFormat, GLsizei(w), GLsizei(h), 0,
+                                         GLsizei(size), data);
+        if (!chain || (w == 1 && h == 1)) return;
+        data += size;
+        halve(w, h);
+    }
+}
+
+void upload_stored_chain(GLenum target, const unsigned char *data, uint32_t w, uint32_t h,
+                         GLenum internalFormat, GLenum pixelFormat, uint32_t channels) {
+    for (GLint level = 0;; ++level) {
+        glTexImage2D(target, level, GLint(internalFormat), GLsizei(w), GLsizei(h), 0, pixelFormat,
+                     GL_UNSIGNED_BYTE, data);
+        if (w == 1 && h == 1) return;
+        data += std::size_t(w) * h * channels;
+        halve(w, h);
+    }
+}
+
+// Resampling to power-of-two sides. DXT blocks are decoded first, since resampling reads texels,
+// and a stored chain is dropped, since its levels no longer fit the new base level; the levels
+// are then made as for any plain image.
+void fit_to_powers_of_two(unsigned char **pixels, uint32_t *width, uint32_t *height,
+                          uint32_t *channels, uint32_t *dataFormat, GLenum *internalFormat) {
+    const uint32_t w = nearest_pow2(*width), h = nearest_pow2(*height);
+    if (w == *width && h == *height) return;
+    const uint32_t kind = *dataFormat & ~IMAGE_MIPMAPS;
+    if (kind >= IMAGE_DXT1 && kind <= IMAGE_DXT5) {
+        dxt_decompress(pixels, width, height, channels, dataFormat);
+        *internalFormat = decoded_format(*channels);
+    }
+    if (kind <= IMAGE_DXT5) *dataFormat &= ~IMAGE_MIPMAPS;
+    image_resize(pixels, width, height, channels, w, h);
+}
+
+}  // namespace
+
+void upload_image_2d(GLenum target, unsigned char **pixels, uint32_t *width, uint32_t *height,
+                     uint32_t *channels, uint32_t *dataFormat, GLenum *internalFormat,
+                     GLenum *minFilter, int flags) {
+    fit_to_powers_of_two(pixels, width, height, channels, dataFormat, internalFormat);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const GLenum format = pixel_format(*channels);
+    const uint32_t kind = *dataFormat & ~IMAGE_MIPMAPS;
+    const bool storedChain = (*dataFormat & IMAGE_MIPMAPS) != 0;
+
+    if (kind >= IMAGE_DXT1 && kind <= IMAGE_DXT5) {
+        if (driver_takes_s3tc()) {
+            *internalFormat = compressed_format(kind, *channels);
+            upload_compressed(target, *pixels, *width, *height, *internalFormat, kind, storedChain);
+            return;
+        }
+        dxt_decompress(pixels, width, height, channels, dataFormat);
+        *internalFormat = decoded_format(*channels);
+    } else if (kind != IMAGE_PLAIN) {
+        return;
+    }
+
+    if (storedChain)
+        upload_stored_chain(target, *pixels, *width, *height, *internalFormat, format, *channels);
+    else if (*minFilter == GL_NEAREST || *minFilter == GL_LINEAR)
+        glTexImage2D(target, 0, GLint(*internalFormat), GLsizei(*width), GLsizei(*height), 0,
+                     format, GL_UNSIGNED_BYTE, *pixels);
+    else
+        upload_mip_chain(target, *pixels, *width, *height, *internalFormat, format, *channels, flags);
+}
