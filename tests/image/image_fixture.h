@@ -1,0 +1,109 @@
+#pragma once
+// Shared by the reader suites: writes a fixture's bytes to a file of the given name in a fresh
+// directory, runs a reader or load_image on it and keeps what came out.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "image/image.h"
+
+namespace fixture {
+
+using Bytes = std::vector<uint8_t>;
+using Reader = int32_t (*)(const char*, unsigned char**, uint32_t*, uint32_t*, uint32_t*,
+                           uint32_t*);
+
+inline void put16(Bytes& b, size_t at, uint32_t v) {
+    if (b.size() < at + 2) b.resize(at + 2);
+    b[at] = uint8_t(v);
+    b[at + 1] = uint8_t(v >> 8);
+}
+
+inline void put32(Bytes& b, size_t at, uint32_t v) {
+    put16(b, at, v & 0xFFFF);
+    put16(b, at + 2, v >> 16);
+}
+
+inline void append(Bytes& b, std::initializer_list<uint8_t> more) {
+    b.insert(b.end(), more.begin(), more.end());
+}
+
+inline void append(Bytes& b, const Bytes& more) {
+    if (!more.empty()) b.insert(b.end(), more.begin(), more.end());
+}
+
+// A directory of its own per test process, removed when the process ends.
+inline const std::string& scratch_dir() {
+    // Never destroyed, so that the exit handler can still name it.
+    static const std::string* dir = [] {
+        auto* path = new std::string("/tmp/gobo-image-test-XXXXXX");
+        if (!mkdtemp(path->data())) std::abort();
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(scratch_dir(), ignored);
+        });
+        return path;
+    }();
+    return *dir;
+}
+
+inline std::string write_file(const std::string& name, const Bytes& bytes) {
+    std::string path = scratch_dir() + "/" + name;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) std::abort();
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return path;
+}
+
+// What a reader handed back. The pixels out-parameter starts as a sentinel so that a failing
+// reader can be seen to have left it alone.
+struct Result {
+    int32_t status = -1;
+    bool pixels_untouched = false;
+    Bytes pixels;
+    uint32_t width = 0xDEAD, height = 0xDEAD, channels = 0xDEAD, format = 0xDEAD;
+};
+
+inline unsigned char* sentinel() {
+    static unsigned char byte;
+    return &byte;
+}
+
+// Reads path with reader; on success copies size bytes of the buffer and frees it.
+inline Result run(Reader reader, const std::string& path, size_t size) {
+    Result r;
+    unsigned char* pixels = sentinel();
+    r.status = reader(path.c_str(), &pixels, &r.width, &r.height, &r.channels, &r.format);
+    r.pixels_untouched = pixels == sentinel();
+    if (r.status == IMAGE_OK && pixels != nullptr && pixels != sentinel()) {
+        r.pixels.assign(pixels, pixels + size);
+        std::free(pixels);
+    }
+    return r;
+}
+
+// The plain-layout size the out-parameters describe.
+inline Result read_plain(Reader reader, const std::string& name, const Bytes& bytes) {
+    std::string path = write_file(name, bytes);
+    Result probe;
+    unsigned char* pixels = sentinel();
+    probe.status = reader(path.c_str(), &pixels, &probe.width, &probe.height, &probe.channels,
+                          &probe.format);
+    probe.pixels_untouched = pixels == sentinel();
+    if (probe.status == IMAGE_OK) {
+        size_t size = size_t(probe.width) * probe.height * probe.channels;
+        probe.pixels.assign(pixels, pixels + size);
+        std::free(pixels);
+    }
+    return probe;
+}
+
+}  // namespace fixture

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+#include <jpeglib.h>
+
+#include "tests/image/image_fixture.h"
+
+using fixture::Bytes;
+
+namespace {
+
+Bytes dds_dxt1_4x4() {
+    Bytes b(128 + 8, 0);
+    std::memcpy(b.data(), "DDS ", 4);
+    fixture::put32(b, 12, 4);
+    fixture::put32(b, 16, 4);
+    std::memcpy(b.data() + 84, "DXT1", 4);
+    return b;
+}
+
+Bytes tga_24bit_1x1() {
+    Bytes b(18, 0);
+    b[2] = 2;
+    fixture::put16(b, 12, 1);
+    fixture::put16(b, 14, 1);
+    b[16] = 24;
+    fixture::append(b, {1, 2, 3});
+    return b;
+}
+
+// One red pixel in a two-entry global colour table: one image block, no extension.
+Bytes gif_1x1() {
+    return {'G', 'I', 'F', '8', '7', 'a', 1, 0, 1, 0, 0x80, 0, 0,
+            255, 0, 0, 0, 0, 0,
+            0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0,
+            2, 2, 0x44, 0x01, 0,
+            0x3B};
+}
+
+// The first bytes of a PNG file: signature and IHDR of a 3 by 2 image.
+Bytes png_start() {
+    return {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+            0, 0, 0, 3, 0, 0, 0, 2, 8, 2, 0, 0, 0, 0x12, 0x34, 0x56, 0x78};
+}
+
+// An 8 by 8 grey JPEG written by libjpeg.
+Bytes grey_jpeg() {
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = 8;
+    info.image_height = 8;
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    unsigned char row[8] = {0, 30, 60, 90, 120, 150, 180, 210};
+    while (info.next_scanline < 8) {
+        JSAMPROW rows[1] = {row};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    Bytes bytes(out, out + size);
+    std::free(out);
+    return bytes;
+}
+
+TEST(LoadImage, ChoosesTheReaderByTheTextFromTheLastDot) {
+    struct Case {
+        const char* name;  // file name in the scratch directory, or a whole path if it has '/'
+        Bytes content;
+        bool create;
+        int32_t status;
+        uint32_t format, channels;  // checked when status is IMAGE_OK
+    };
+    const Case cases[] = {
+        {"Wood.DDS", dds_dxt1_4x4(), true, IMAGE_OK, IMAGE_DXT1, 3},
+        {"Wood.dds", dds_dxt1_4x4(), true, IMAGE_OK, IMAGE_DXT1, 3},
+        {"sprite.TgA", tga_24bit_1x1(), true, IMAGE_OK, IMAGE_PLAIN, 3},
+        {"archive.tar.gif", gif_1x1(), true, IMAGE_OK, IMAGE_PLAIN, 3},
+        {"archive.gif.tga", tga_24bit_1x1(), true, IMAGE_OK, IMAGE_PLAIN, 3},
+        // The only dots are in "..\Textures": its last one starts "\Textures\Wood".
+        {"..\\Textures\\Wood", dds_dxt1_4x4(), false, IMAGE_UNSUPPORTED, 0, 0},
+        {"ends in a dot.", dds_dxt1_4x4(), true, IMAGE_UNSUPPORTED, 0, 0},
+        {"no extension", dds_dxt1_4x4(), true, IMAGE_UNSUPPORTED, 0, 0},
+        // Never opened: a missing file with a known extension would give IMAGE_OPEN_FAILED.
+        {"image.tif", {}, false, IMAGE_UNSUPPORTED, 0, 0},
+        {"image.jpe", {}, false, IMAGE_UNSUPPORTED, 0, 0},
+        {"image.dds ", {}, false, IMAGE_UNSUPPORTED, 0, 0},
+        {"missing.png", {}, false, IMAGE_OPEN_FAILED, 0, 0},
+        {"missing.JPEG", {}, false, IMAGE_OPEN_FAILED, 0, 0},
+        {"missing.Jpg", {}, false, IMAGE_OPEN_FAILED, 0, 0},
+        {"missing.pcx", {}, false, IMAGE_OPEN_FAILED, 0, 0},
+        {"missing.bmp", {}, false, IMAGE_OPEN_FAILED, 0, 0},
+        // The GIF reader checks its signature; the BMP reader checks none.
+        {"photo.gif", png_start(), true, IMAGE_UNSUPPORTED, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::string path = std::strchr(c.name, '\\') ? c.name : fixture::scratch_dir() + "/" + c.name;
+        if (c.create) fixture::write_file(c.name, c.content);
+        fixture::Result r = fixture::run(load_image, path, 0);
+        EXPECT_EQ(r.status, c.status) << c.name;
+        if (r.status == IMAGE_OK) {
+            EXPECT_EQ(r.format, c.format) << c.name;
+            EXPECT_EQ(r.channels, c.channels) << c.name;
+        }
+    }
+}
+
+TEST(LoadImage, UpperCaseJpegNameReachesTheJpegReader) {
+    // Only the JPEG reader hands out one channel.
+    fixture::Result r = fixture::read_plain(load_image, "photo.JPEG", grey_jpeg());
+    ASSERT_EQ(r.status, IMAGE_OK);
+    EXPECT_EQ(r.channels, 1u);
+    EXPECT_EQ(r.width, 8u);
+}
+
+TEST(LoadImage, APngNamedBmpIsReadAsABmpWithoutAnyCheck) {
+    Bytes png = png_start();
+    png.resize(64, 0);
+    fixture::Result r = fixture::read_plain(load_image, "photo.bmp", png);
+    EXPECT_EQ(r.status, IMAGE_UNSUPPORTED);  // BMP's bits-per-pixel field holds IHDR bytes
+    EXPECT_EQ(r.width, uint32_t(png[18] | png[19] << 8));
+    EXPECT_EQ(r.height, uint32_t(png[22] | png[23] << 8));
+    EXPECT_EQ(r.channels, 3u);
+}
+
+TEST(LoadImage, BackslashesInAPathAreDirectorySeparators) {
+    std::string dir = fixture::scratch_dir() + "/Textures";
+    mkdir(dir.c_str(), 0755);
+    fixture::write_file("Textures/Wood.dds", dds_dxt1_4x4());
+    std::string windows_path = fixture::scratch_dir() + "\\Textures\\Wood.dds";
+    fixture::Result dds = fixture::run(load_image, windows_path, 8);
+    EXPECT_EQ(dds.status, IMAGE_OK);  // through fopen
+    fixture::write_file("Textures/Sprite.tga", tga_24bit_1x1());
+    fixture::Result tga = fixture::run(load_image, fixture::scratch_dir() + "\\Textures\\Sprite.tga", 3);
+    EXPECT_EQ(tga.status, IMAGE_OK);  // through CreateFileA
+    EXPECT_EQ(tga.pixels, (Bytes{3, 2, 1}));
+}
+
+TEST(LoadImage, ADirectoryCannotBeOpened) {
+    std::string dir = fixture::scratch_dir() + "/folder.tga";
+    mkdir(dir.c_str(), 0755);
+    EXPECT_EQ(fixture::run(load_image, dir, 0).status, IMAGE_OPEN_FAILED);
+    std::string dds_dir = fixture::scratch_dir() + "/folder.dds";
+    mkdir(dds_dir.c_str(), 0755);
+    EXPECT_EQ(fixture::run(load_image, dds_dir, 0).status, IMAGE_OPEN_FAILED);
+}
+
+}  // namespace
