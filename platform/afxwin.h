@@ -44,28 +44,62 @@ private:
 // ---- message maps --------------------------------------------------------------------------
 class CWnd;
 
-// A handler of any signature, stored as one type; the entry's signature code says how to call it.
-typedef void (CWnd::*AFX_PMSG)();
-
-enum AfxSig : UINT {
-    AfxSig_end = 0,
-    AfxSig_is,    // int (LPCREATESTRUCT)
-    AfxSig_vv,    // void ()
-    AfxSig_vwww,  // void (UINT, UINT, UINT)
-    AfxSig_vwp,   // void (UINT, CPoint)
-    AfxSig_vW,    // void (CWnd*)
-};
+// Each entry calls its handler through a small function made for the handler's signature, which
+// unpacks the message's parameters as MFC does: key messages give the virtual-key code, the
+// repeat count (lParam's low word) and the flags (its high word); mouse messages the key flags
+// and the client point; WM_KILLFOCUS the window gaining the focus (null when it is not ours).
+typedef LRESULT (*AFX_PMSGTHUNK)(CWnd *wnd, WPARAM wParam, LPARAM lParam);
 
 struct AFX_MSGMAP_ENTRY {
     UINT nMessage;
-    UINT nSig;
-    AFX_PMSG pfn;
+    AFX_PMSGTHUNK pfn;  // null ends the table
 };
 
 struct AFX_MSGMAP {
     const AFX_MSGMAP *(*pfnGetBaseMap)();
     const AFX_MSGMAP_ENTRY *lpEntries;
 };
+
+namespace afx {
+
+CWnd *windowFromParam(WPARAM wParam);
+
+template <class T, int (T::*F)(LPCREATESTRUCT)>
+LRESULT callCreate(CWnd *wnd, WPARAM, LPARAM lParam)
+{
+    return (static_cast<T *>(wnd)->*F)(reinterpret_cast<LPCREATESTRUCT>(lParam));
+}
+
+template <class T, void (T::*F)()>
+LRESULT callVoid(CWnd *wnd, WPARAM, LPARAM)
+{
+    (static_cast<T *>(wnd)->*F)();
+    return 0;
+}
+
+template <class T, void (T::*F)(UINT, UINT, UINT)>
+LRESULT callKey(CWnd *wnd, WPARAM wParam, LPARAM lParam)
+{
+    (static_cast<T *>(wnd)->*F)(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
+    return 0;
+}
+
+template <class T, void (T::*F)(UINT, CPoint)>
+LRESULT callMouse(CWnd *wnd, WPARAM wParam, LPARAM lParam)
+{
+    (static_cast<T *>(wnd)->*F)(static_cast<UINT>(wParam),
+                                CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+    return 0;
+}
+
+template <class T, void (T::*F)(CWnd *)>
+LRESULT callWindow(CWnd *wnd, WPARAM wParam, LPARAM)
+{
+    (static_cast<T *>(wnd)->*F)(windowFromParam(wParam));
+    return 0;
+}
+
+}  // namespace afx
 
 #define DECLARE_MESSAGE_MAP()                     \
 protected:                                        \
@@ -79,36 +113,25 @@ protected:                                        \
         typedef theClass ThisClass;                                                   \
         typedef baseClass TheBaseClass;                                               \
         static const AFX_MSGMAP_ENTRY messageEntries[] = {
-#define END_MESSAGE_MAP()                                                          \
-    {0, AfxSig_end, nullptr}                                                       \
-    }                                                                              \
-    ;                                                                              \
+#define END_MESSAGE_MAP()                                                                        \
+    {0, nullptr}                                                                                 \
+    }                                                                                            \
+    ;                                                                                            \
     static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &messageEntries[0]}; \
-    return &messageMap;                                                            \
+    return &messageMap;                                                                          \
     }
 
-// Each entry converts the derived class's handler to a CWnd member of the same signature
-// (checked by the compiler) and stores it in the one handler type.
-#define AFX_MSG_ENTRY(message, sig, type, handler) \
-    {message, sig, reinterpret_cast<AFX_PMSG>(static_cast<type>(&ThisClass::handler))},
-
-#define ON_WM_CREATE() AFX_MSG_ENTRY(WM_CREATE, AfxSig_is, int (CWnd::*)(LPCREATESTRUCT), OnCreate)
-#define ON_WM_CLOSE() AFX_MSG_ENTRY(WM_CLOSE, AfxSig_vv, void (CWnd::*)(), OnClose)
-#define ON_WM_KEYDOWN() \
-    AFX_MSG_ENTRY(WM_KEYDOWN, AfxSig_vwww, void (CWnd::*)(UINT, UINT, UINT), OnKeyDown)
-#define ON_WM_KEYUP() AFX_MSG_ENTRY(WM_KEYUP, AfxSig_vwww, void (CWnd::*)(UINT, UINT, UINT), OnKeyUp)
-#define ON_WM_SYSKEYDOWN() \
-    AFX_MSG_ENTRY(WM_SYSKEYDOWN, AfxSig_vwww, void (CWnd::*)(UINT, UINT, UINT), OnSysKeyDown)
-#define ON_WM_SYSKEYUP() \
-    AFX_MSG_ENTRY(WM_SYSKEYUP, AfxSig_vwww, void (CWnd::*)(UINT, UINT, UINT), OnSysKeyUp)
-#define ON_WM_LBUTTONDOWN() \
-    AFX_MSG_ENTRY(WM_LBUTTONDOWN, AfxSig_vwp, void (CWnd::*)(UINT, CPoint), OnLButtonDown)
-#define ON_WM_LBUTTONUP() \
-    AFX_MSG_ENTRY(WM_LBUTTONUP, AfxSig_vwp, void (CWnd::*)(UINT, CPoint), OnLButtonUp)
-#define ON_WM_MOUSEMOVE() \
-    AFX_MSG_ENTRY(WM_MOUSEMOVE, AfxSig_vwp, void (CWnd::*)(UINT, CPoint), OnMouseMove)
-#define ON_WM_KILLFOCUS() AFX_MSG_ENTRY(WM_KILLFOCUS, AfxSig_vW, void (CWnd::*)(CWnd *), OnKillFocus)
-#define ON_WM_SETFOCUS() AFX_MSG_ENTRY(WM_SETFOCUS, AfxSig_vW, void (CWnd::*)(CWnd *), OnSetFocus)
+#define ON_WM_CREATE() {WM_CREATE, &afx::callCreate<ThisClass, &ThisClass::OnCreate>},
+#define ON_WM_CLOSE() {WM_CLOSE, &afx::callVoid<ThisClass, &ThisClass::OnClose>},
+#define ON_WM_KEYDOWN() {WM_KEYDOWN, &afx::callKey<ThisClass, &ThisClass::OnKeyDown>},
+#define ON_WM_KEYUP() {WM_KEYUP, &afx::callKey<ThisClass, &ThisClass::OnKeyUp>},
+#define ON_WM_SYSKEYDOWN() {WM_SYSKEYDOWN, &afx::callKey<ThisClass, &ThisClass::OnSysKeyDown>},
+#define ON_WM_SYSKEYUP() {WM_SYSKEYUP, &afx::callKey<ThisClass, &ThisClass::OnSysKeyUp>},
+#define ON_WM_LBUTTONDOWN() {WM_LBUTTONDOWN, &afx::callMouse<ThisClass, &ThisClass::OnLButtonDown>},
+#define ON_WM_LBUTTONUP() {WM_LBUTTONUP, &afx::callMouse<ThisClass, &ThisClass::OnLButtonUp>},
+#define ON_WM_MOUSEMOVE() {WM_MOUSEMOVE, &afx::callMouse<ThisClass, &ThisClass::OnMouseMove>},
+#define ON_WM_KILLFOCUS() {WM_KILLFOCUS, &afx::callWindow<ThisClass, &ThisClass::OnKillFocus>},
+#define ON_WM_SETFOCUS() {WM_SETFOCUS, &afx::callWindow<ThisClass, &ThisClass::OnSetFocus>},
 
 // ---- CWnd ----------------------------------------------------------------------------------
 class CWnd {

@@ -1,0 +1,45 @@
+// The cursor: Windows' show/hide counter over SDL's cursor, and pointer warps.
+#include "platform/sdl_backend.h"
+
+namespace {
+
+// Windows starts the counter at 0 when a mouse is installed.
+int displayCount = 0;
+
+}  // namespace
+
+namespace platform {
+
+void applyCursorState()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_ShowCursor(displayCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+}
+
+}  // namespace platform
+
+int ShowCursor(BOOL bShow)
+{
+    displayCount += bShow ? 1 : -1;
+    if (platform::videoReady())
+        platform::applyCursorState();
+    return displayCount;
+}
+
+BOOL SetCursorPos(int x, int y)
+{
+    if (!platform::videoReady())
+        return FALSE;
+    return SDL_WarpMouseGlobal(x, y) == 0 ? TRUE : FALSE;
+}
+
+BOOL GetCursorPos(LPPOINT lpPoint)
+{
+    if (!lpPoint || !platform::videoReady())
+        return FALSE;
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    lpPoint->x = x;
+    lpPoint->y = y;
+    return TRUE;
+}

@@ -1,0 +1,4 @@
+// The program's entry point, as MFC's WinMain: everything happens in AfxWinMain.
+#include "platform/afxwin.h"
+
+int main() { return AfxWinMain(); }

@@ -1,0 +1,59 @@
+// Private to platform/: what the Windows handles are on SDL, and the few services the platform
+// sources share. Nothing outside this folder includes it.
+#pragma once
+
+#include "platform/user.h"
+#include "platform/windows_types.h"
+
+#include <SDL.h>
+
+class CWnd;
+
+struct HWND__ {
+    SDL_Window *window;
+    CWnd *wnd;  // the object attached to the window
+    int pixelFormat;  // 0 until SetPixelFormat
+    PIXELFORMATDESCRIPTOR pfd;
+};
+
+struct HDC__ {
+    HWND hwnd;
+};
+
+struct HGLRC__ {
+    SDL_GLContext context;
+    HWND hwnd;  // the window it was created for
+};
+
+namespace platform {
+
+// Starts SDL's video subsystem on first use; every service that needs SDL calls it first.
+bool videoReady();
+// Ends SDL, leaving the display in the desktop mode. Safe to call more than once.
+void shutDownVideo();
+
+// The window records of this process.
+HWND windowFromSdl(Uint32 windowId);
+void registerWindow(HWND hwnd);
+void unregisterWindow(HWND hwnd);
+// The window the display mode is switched for: the oldest window still open.
+HWND displayWindow();
+
+// Turns the SDL events waiting into messages at the end of the queue (input_events.cpp).
+void pumpSdlEvents();
+// The message an SDL event stands for; false for events that have none.
+bool messageFromEvent(const SDL_Event &event, MSG &msg);
+// The virtual-key code of a key by its position, 0 for keys without one.
+UINT virtualKeyFromScancode(int scancode);
+// Appends one message to the queue.
+void queueMessage(const MSG &msg);
+
+// Applies a full-screen mode that was requested before its window existed (display_settings.cpp).
+void applyPendingDisplayMode(HWND hwnd);
+// Leaves full screen if the window holds the switched mode, before the window goes.
+void releaseDisplayMode(HWND hwnd);
+
+// Applies the cursor's display counter to a newly created window (cursor.cpp).
+void applyCursorState();
+
+}  // namespace platform

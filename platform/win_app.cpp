@@ -1,0 +1,65 @@
+// The application object, its message loop and the start-up that runs it.
+#include "platform/afxwin.h"
+#include "platform/sdl_backend.h"
+
+#include <cstdio>
+
+namespace {
+
+CWinApp *theApplication = nullptr;
+
+}  // namespace
+
+CWinApp::CWinApp(LPCTSTR lpszAppName) : m_pszAppName(lpszAppName) { theApplication = this; }
+
+CWinApp::~CWinApp()
+{
+    if (theApplication == this)
+        theApplication = nullptr;
+}
+
+CWinApp *AfxGetApp() { return theApplication; }
+
+CWnd *AfxGetMainWnd() { return theApplication ? theApplication->m_pMainWnd : nullptr; }
+
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+// The base class has no idle work.
+BOOL CWinApp::OnIdle(LONG) { return FALSE; }
+
+int CWinApp::ExitInstance() { return m_exitCode; }
+
+int CWinApp::Run()
+{
+    bool idle = true;
+    LONG idleCount = 0;
+    MSG msg;
+    for (;;) {
+        while (idle && !PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE))
+            if (!OnIdle(idleCount++))
+                idle = false;
+        do {
+            if (!GetMessage(&msg, nullptr, 0, 0)) {
+                m_exitCode = static_cast<int>(msg.wParam);
+                return ExitInstance();
+            }
+            DispatchMessage(&msg);
+            idle = true;
+            idleCount = 0;
+        } while (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    }
+}
+
+int AfxWinMain()
+{
+    CWinApp *app = AfxGetApp();
+    if (!app)
+        return 1;
+    if (!platform::videoReady()) {
+        std::fprintf(stderr, "cannot start the video system: %s\n", SDL_GetError());
+        return 1;
+    }
+    const int result = app->InitInstance() ? app->Run() : app->ExitInstance();
+    platform::shutDownVideo();
+    return result;
+}

@@ -1,0 +1,363 @@
+// Windows as SDL windows: CWnd and CFrameWnd, their message maps and window functions.
+#include "platform/afxwin.h"
+#include "platform/sdl_backend.h"
+
+#include <algorithm>
+#include <vector>
+
+// ---- window records ------------------------------------------------------------------------
+
+namespace {
+
+// In creation order, so that the first one still open is the display's window.
+std::vector<HWND> &windows()
+{
+    static std::vector<HWND> all;
+    return all;
+}
+
+HWND focusWindow = nullptr;
+
+bool isLive(HWND hwnd)
+{
+    const std::vector<HWND> &all = windows();
+    return hwnd && std::find(all.begin(), all.end(), hwnd) != all.end();
+}
+
+}  // namespace
+
+namespace platform {
+
+HWND windowFromSdl(Uint32 windowId)
+{
+    for (HWND hwnd : windows())
+        if (SDL_GetWindowID(hwnd->window) == windowId)
+            return hwnd;
+    return nullptr;
+}
+
+void registerWindow(HWND hwnd) { windows().push_back(hwnd); }
+
+void unregisterWindow(HWND hwnd)
+{
+    std::vector<HWND> &all = windows();
+    all.erase(std::remove(all.begin(), all.end(), hwnd), all.end());
+    if (focusWindow == hwnd)
+        focusWindow = nullptr;
+}
+
+HWND displayWindow() { return windows().empty() ? nullptr : windows().front(); }
+
+}  // namespace platform
+
+// ---- window functions ----------------------------------------------------------------------
+
+BOOL IsWindow(HWND hWnd) { return isLive(hWnd) ? TRUE : FALSE; }
+
+BOOL OffsetRect(LPRECT lprc, int dx, int dy)
+{
+    if (!lprc)
+        return FALSE;
+    lprc->left += dx;
+    lprc->right += dx;
+    lprc->top += dy;
+    lprc->bottom += dy;
+    return TRUE;
+}
+
+// A border-less window's client area is the whole window, so client coordinates are window
+// coordinates.
+BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint)
+{
+    if (!isLive(hWnd) || !lpPoint)
+        return FALSE;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(hWnd->window, &x, &y);
+    lpPoint->x += x;
+    lpPoint->y += y;
+    return TRUE;
+}
+
+BOOL MoveWindow(HWND hWnd, int x, int y, int nWidth, int nHeight, BOOL)
+{
+    if (!isLive(hWnd))
+        return FALSE;
+    SDL_SetWindowPosition(hWnd->window, x, y);
+    SDL_SetWindowSize(hWnd->window, std::max(nWidth, 1), std::max(nHeight, 1));
+    return TRUE;
+}
+
+BOOL GetWindowRect(HWND hWnd, LPRECT lpRect)
+{
+    if (!isLive(hWnd) || !lpRect)
+        return FALSE;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(hWnd->window, &x, &y);
+    SDL_GetWindowSize(hWnd->window, &w, &h);
+    *lpRect = RECT{x, y, x + w, y + h};
+    return TRUE;
+}
+
+BOOL ShowWindow(HWND hWnd, int nCmdShow)
+{
+    if (!isLive(hWnd))
+        return FALSE;
+    const BOOL wasVisible = (SDL_GetWindowFlags(hWnd->window) & SDL_WINDOW_SHOWN) ? TRUE : FALSE;
+    if (nCmdShow == SW_HIDE)
+        SDL_HideWindow(hWnd->window);
+    else
+        SDL_ShowWindow(hWnd->window);
+    return wasVisible;
+}
+
+BOOL SetForegroundWindow(HWND hWnd)
+{
+    if (!isLive(hWnd))
+        return FALSE;
+    SDL_RaiseWindow(hWnd->window);
+    return TRUE;
+}
+
+HWND SetFocus(HWND hWnd)
+{
+    HWND previous = focusWindow;
+    if (isLive(hWnd)) {
+        SDL_SetWindowInputFocus(hWnd->window);
+        focusWindow = hWnd;
+    }
+    return previous;
+}
+
+HWND GetFocus() { return focusWindow; }
+
+BOOL DestroyWindow(HWND hWnd)
+{
+    if (!isLive(hWnd))
+        return FALSE;
+    if (hWnd->wnd)
+        return hWnd->wnd->DestroyWindow();
+    platform::releaseDisplayMode(hWnd);
+    platform::unregisterWindow(hWnd);
+    SDL_DestroyWindow(hWnd->window);
+    delete hWnd;
+    return TRUE;
+}
+
+// ---- CWnd ----------------------------------------------------------------------------------
+
+CWnd::~CWnd()
+{
+    if (m_hWnd)
+        m_hWnd->wnd = nullptr;  // the window lives on without its object, as on Windows
+}
+
+CWnd *CWnd::FromHandle(HWND hWnd) { return isLive(hWnd) ? hWnd->wnd : nullptr; }
+
+const AFX_MSGMAP *CWnd::GetThisMessageMap()
+{
+    static const AFX_MSGMAP_ENTRY entries[] = {{0, nullptr}};
+    static const AFX_MSGMAP map = {nullptr, &entries[0]};
+    return &map;
+}
+
+const AFX_MSGMAP *CWnd::GetMessageMap() const { return GetThisMessageMap(); }
+
+BOOL CWnd::PreCreateWindow(CREATESTRUCT &) { return TRUE; }
+
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
+                    int x, int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu,
+                    LPVOID lpParam)
+{
+    if (m_hWnd || !platform::videoReady())
+        return FALSE;
+    CREATESTRUCT cs{};
+    cs.lpCreateParams = lpParam;
+    cs.hMenu = nIDorHMenu;
+    cs.hwndParent = hWndParent;
+    cs.cx = nWidth;
+    cs.cy = nHeight;
+    cs.x = x;
+    cs.y = y;
+    cs.style = static_cast<LONG>(dwStyle);
+    cs.lpszName = lpszWindowName;
+    cs.lpszClass = lpszClassName;
+    cs.dwExStyle = dwExStyle;
+    if (!PreCreateWindow(cs))
+        return FALSE;
+
+    // On X11 a window's visual is fixed when it is made, so the attributes that SetPixelFormat
+    // will ask for must already be in force: RGBA, double-buffered, a 24-bit depth buffer.
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    const DWORD style = static_cast<DWORD>(cs.style);
+    if (!(style & WS_VISIBLE))
+        flags |= SDL_WINDOW_HIDDEN;
+    // A pop-up without a caption or a frame has no decoration; neither has a client edge here.
+    if ((style & WS_POPUP) && !(style & (WS_CAPTION | WS_THICKFRAME)))
+        flags |= SDL_WINDOW_BORDERLESS;
+    SDL_Window *window = SDL_CreateWindow(cs.lpszName ? cs.lpszName : "", cs.x, cs.y,
+                                          std::max(cs.cx, 1), std::max(cs.cy, 1), flags);
+    if (!window)
+        return FALSE;
+
+    m_hWnd = new HWND__{window, this, 0, {}};
+    platform::registerWindow(m_hWnd);
+    platform::applyPendingDisplayMode(m_hWnd);
+    platform::applyCursorState();
+
+    // WM_CREATE is sent inside Create, before it returns; -1 destroys the window again.
+    if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        DestroyWindow();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CWnd::DestroyWindow()
+{
+    if (!m_hWnd)
+        return FALSE;
+    SendMessage(WM_DESTROY);
+    HWND hwnd = m_hWnd;
+    platform::releaseDisplayMode(hwnd);
+    platform::unregisterWindow(hwnd);
+    SDL_DestroyWindow(hwnd->window);
+    hwnd->window = nullptr;
+    OnNcDestroy();
+    delete hwnd;
+    return TRUE;
+}
+
+void CWnd::OnNcDestroy()
+{
+    m_hWnd = nullptr;
+    // Destroying the main window ends the message loop.
+    CWinApp *app = AfxGetApp();
+    if (app && app->m_pMainWnd == this) {
+        app->m_pMainWnd = nullptr;
+        PostQuitMessage(0);
+    }
+    PostNcDestroy();
+}
+
+void CWnd::PostNcDestroy() {}
+
+int CWnd::OnCreate(LPCREATESTRUCT) { return 0; }
+
+BOOL CWnd::ShowWindow(int nCmdShow) { return ::ShowWindow(m_hWnd, nCmdShow); }
+
+BOOL CWnd::SetForegroundWindow() { return ::SetForegroundWindow(m_hWnd); }
+
+CWnd *CWnd::SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
+
+void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint)
+{
+    ::MoveWindow(m_hWnd, x, y, nWidth, nHeight, bRepaint);
+}
+
+void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint)
+{
+    MoveWindow(lpRect->left, lpRect->top, lpRect->right - lpRect->left,
+               lpRect->bottom - lpRect->top, bRepaint);
+}
+
+void CWnd::GetWindowRect(LPRECT lpRect) const { ::GetWindowRect(m_hWnd, lpRect); }
+
+void CWnd::ClientToScreen(LPPOINT lpPoint) const { ::ClientToScreen(m_hWnd, lpPoint); }
+
+int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
+{
+    return ::MessageBox(m_hWnd, lpszText, lpszCaption, nType);
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::PostMessage(m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return WindowProc(message, wParam, lParam);
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    if (!OnWndMsg(message, wParam, lParam, &result))
+        result = DefWindowProc(message, wParam, lParam);
+    return result;
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM, LPARAM)
+{
+    if (message == WM_CLOSE)
+        DestroyWindow();
+    return 0;
+}
+
+const AFX_MSGMAP_ENTRY *CWnd::FindMessageEntry(const AFX_MSGMAP *map, UINT message)
+{
+    for (; map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr)
+        for (const AFX_MSGMAP_ENTRY *entry = map->lpEntries; entry->pfn; ++entry)
+            if (entry->nMessage == message)
+                return entry;
+    return nullptr;
+}
+
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *pResult)
+{
+    const AFX_MSGMAP_ENTRY *entry = FindMessageEntry(GetMessageMap(), message);
+    if (!entry)
+        return FALSE;
+    const LRESULT result = entry->pfn(this, wParam, lParam);
+    if (pResult)
+        *pResult = result;
+    return TRUE;
+}
+
+CWnd *afx::windowFromParam(WPARAM wParam) { return CWnd::FromHandle(reinterpret_cast<HWND>(wParam)); }
+
+// ---- CFrameWnd -----------------------------------------------------------------------------
+
+const RECT CFrameWnd::rectDefault = {0, 0, 640, 480};
+
+CFrameWnd::~CFrameWnd() = default;
+
+const AFX_MSGMAP *CFrameWnd::GetThisMessageMap()
+{
+    static const AFX_MSGMAP_ENTRY entries[] = {{0, nullptr}};
+    static const AFX_MSGMAP map = {&CWnd::GetThisMessageMap, &entries[0]};
+    return &map;
+}
+
+const AFX_MSGMAP *CFrameWnd::GetMessageMap() const { return GetThisMessageMap(); }
+
+// MFC's frame window class, registered on first use.
+static const char frameWindowClass[] = "AfxFrameOrView";
+
+BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT &cs)
+{
+    if (!cs.lpszClass)
+        cs.lpszClass = frameWindowClass;
+    cs.dwExStyle |= WS_EX_CLIENTEDGE;
+    return TRUE;
+}
+
+BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
+                       const RECT &rect, CWnd *pParentWnd, LPCTSTR, DWORD dwExStyle, void *)
+{
+    return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top,
+                    rect.right - rect.left, rect.bottom - rect.top,
+                    pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr, nullptr);
+}
+
+int CFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) { return CWnd::OnCreate(lpCreateStruct); }
+
+void CFrameWnd::PostNcDestroy() { delete this; }
