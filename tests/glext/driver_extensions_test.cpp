@@ -1,0 +1,101 @@
+// On the real driver (Mesa under Xvfb): the loader finds what the scene needs and each pointer it
+// stores is the function of its name.
+#include "glext/gl_extensions.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+const char *liveExtensions() { return reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS)); }
+PROC liveProcAddress(const char *name) { return reinterpret_cast<PROC>(SDL_GL_GetProcAddress(name)); }
+
+// A hidden window with a current compatibility-profile context, for the life of the object.
+struct LiveContext {
+    SDL_Window *window = nullptr;
+    SDL_GLContext context = nullptr;
+
+    LiveContext() {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+        window = SDL_CreateWindow("glext", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (window) context = SDL_GL_CreateContext(window);
+    }
+    ~LiveContext() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+};
+
+GLint getInteger(GLenum name) {
+    GLint v = 0;
+    glGetIntegerv(name, &v);
+    return v;
+}
+
+TEST(DriverExtensions, FindsWhatTheSceneNeedsAndFetchesWorkingFunctions) {
+    LiveContext live;
+    ASSERT_NE(live.context, nullptr) << SDL_GetError();
+    glext::ExtensionLoader(liveExtensions, liveProcAddress).loadGlExtensions(nullptr);
+
+    // The required set, and what the upload and the renderer read.
+    EXPECT_TRUE(glext::hasArbTextureEnvDot3);
+    EXPECT_TRUE(glext::hasArbTextureEnvCrossbar);
+    EXPECT_TRUE(glext::hasNvTextureEnvCombine4);
+    EXPECT_TRUE(glext::hasExtBlendSubtract);
+    EXPECT_TRUE(glext::hasExtTexture3D);
+    EXPECT_TRUE(glext::hasExtTextureEdgeClamp);
+    EXPECT_TRUE(glext::hasArbMultitexture);
+    EXPECT_TRUE(glext::hasArbTextureCompression);
+    EXPECT_TRUE(glext::hasExtTextureCompressionS3tc);
+    ASSERT_NE(glext::glTexImage3DEXT, nullptr);
+    ASSERT_NE(glext::glCompressedTexImage2DARB, nullptr);
+    ASSERT_NE(glext::glMultiTexCoord2fARB, nullptr);
+    ASSERT_NE(glext::glMultiTexCoord3fARB, nullptr);
+    // No WGL on Linux: its names are never in the OpenGL string.
+    EXPECT_FALSE(glext::hasWglExtExtensionsString);
+    EXPECT_FALSE(glext::hasWglArbPbuffer);
+    EXPECT_EQ(glext::wglGetExtensionsStringARB, nullptr);
+
+    ASSERT_NE(glext::glActiveTextureARB, nullptr);
+    glext::glActiveTextureARB(GL_TEXTURE1_ARB);
+    EXPECT_EQ(getInteger(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE1_ARB);
+
+    ASSERT_NE(glext::glBlendEquationEXT, nullptr);
+    glext::glBlendEquationEXT(GL_FUNC_REVERSE_SUBTRACT_EXT);
+    EXPECT_EQ(getInteger(GL_BLEND_EQUATION_EXT), GL_FUNC_REVERSE_SUBTRACT_EXT);
+
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_3D_EXT, texture);
+    const unsigned char texels[2 * 2 * 2 * 4] = {};
+    glext::glTexImage3DEXT(GL_TEXTURE_3D_EXT, 0, GL_RGBA, 2, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    GLint depth = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_3D_EXT, 0, GL_TEXTURE_DEPTH_EXT, &depth);
+    EXPECT_EQ(depth, 2);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// A driver that no longer lists GL_EXT_texture3D still has 3D textures through the core function.
+// Mesa reads its override once per process, so the check runs in a fresh one.
+TEST(DriverExtensionsDeathTest, CoreTexImage3DStandsInForTheExtension) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("MESA_EXTENSION_OVERRIDE", "-GL_EXT_texture3D", 1);
+            LiveContext live;
+            if (!live.context) std::exit(2);
+            if (glext::containsExtension(liveExtensions(), "GL_EXT_texture3D")) std::exit(3);
+            glext::ExtensionLoader(liveExtensions, liveProcAddress).loadGlExtensions(nullptr);
+            bool fallback = glext::hasExtTexture3D &&
+                            glext::glTexImage3DEXT == reinterpret_cast<PFNGLTEXIMAGE3DEXTPROC>(
+                                                          liveProcAddress("glTexImage3D"));
+            std::exit(fallback ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
