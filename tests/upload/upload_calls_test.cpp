@@ -334,8 +334,8 @@ TEST_F(UploadCalls, UndecodedDxtWithANonMipmapFilterIsOneLevel) {
 // first (whatever the driver offers) and then treated as a plain image; a stored chain no longer
 // fits the resampled base level and is replaced by generated levels.
 TEST_F(UploadCalls, NonPowerOfTwoCompressedImagesAreDecodedThenResampled) {
-    // 12 by 4 DXT1 with its chain: 12x4 (3 blocks), 6x2, 3x1, 1x1 (one block each).
-    const Bytes blocks = pattern(6 * 8, 10);
+    // 12 by 4 DXT1 with its chain: 12x4 (3 blocks), 6x2 (2), 3x1 and 1x1 (one each).
+    const Bytes blocks = pattern(7 * 8, 10);
     Upload img(blocks, 12, 4, 3, IMAGE_DXT1 | IMAGE_MIPMAPS);
     img.run();
     Upload reference(blocks, 12, 4, 3, IMAGE_DXT1);
