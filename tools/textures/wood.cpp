@@ -90,17 +90,19 @@ WoodSample sample(float x, float y, int size, const std::vector<std::vector<floa
   float fibre = tile_noise(u, v, 24, size, board.id ^ 0x5bd1e995u);
   float pores = tile_noise(u, v, size / 4, size, board.id ^ 0x1b873593u);
 
-  // The whole board's tone, and a slow stain across the floor.
-  float tone = 0.86f + 0.26f * hash_unit(int(board.id), 6, 0, 5u);
+  // The whole board's tone: boards come from different trees, some paler, some redder.
+  float tone = 0.78f + 0.36f * hash_unit(int(board.id), 6, 0, 5u);
   float warmth = hash_unit(int(board.id), 7, 0, 5u) - 0.5f;
   float stain = 0.90f + 0.18f * tile_fbm(u, v, 3, 3, 3, 977u);
 
-  float light = 0.20f * late + 0.10f * (fibre - 0.5f) + 0.08f * (pores > 0.82f ? 1.0f : 0.0f);
-  float shade = (1 - light) * tone * stain;
+  // Early wood is pale; the colour darkens through the ring into the late wood.
+  float dark = 0.30f * late + 0.07f * t + 0.10f * (fibre - 0.5f) +
+               0.07f * (pores > 0.82f ? 1.0f : 0.0f);
+  float shade = (1 - dark) * tone * stain;
   WoodSample s;
-  s.r = (0.80f + 0.04f * warmth) * shade;
-  s.g = (0.55f - 0.02f * warmth) * shade * (1 - 0.25f * late);
-  s.b = (0.32f - 0.05f * warmth) * shade * (1 - 0.45f * late);
+  s.r = (0.76f + 0.05f * warmth) * shade;
+  s.g = (0.53f - 0.02f * warmth) * shade * (1 - 0.18f * late);
+  s.b = (0.33f - 0.06f * warmth) * shade * (1 - 0.35f * late);
 
   // Seams: a narrow dark gap between rows and at the end joints, with rounded (bevelled) edges.
   float toEdge = std::fmin(std::fmin(across, rowHeight - across), board.toJoint);
@@ -108,7 +110,7 @@ WoodSample sample(float x, float y, int size, const std::vector<std::vector<floa
   float bevel = 1 - smoothstep(1.0f, 4.5f, toEdge);
 
   float surface = 0.78f + 0.03f * (hash_unit(int(board.id), 8, 0, 5u) - 0.5f);
-  float height = surface + 0.055f * late + 0.012f * (fibre - 0.5f) - 0.16f * bevel * bevel;
+  float height = surface + 0.10f * late + 0.03f * (fibre - 0.5f) - 0.16f * bevel * bevel;
   s.height = mix(height, 0.12f, gap);
 
   float edgeShade = 1 - 0.25f * bevel;
