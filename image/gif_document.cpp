@@ -4,6 +4,7 @@
 #include "image/gif_allocator.h"
 #include "image/gif_lzw.h"
 #include "image/gif_stream.h"
+#include "platform/file_io.h"
 
 #include <cstring>
 
@@ -224,7 +225,7 @@ gif_document* gif_load_stream(FILE* stream) {
 }
 
 gif_document* gif_load_document(const char* path) {
-    FILE* stream = fopen(path, "rb");
+    FILE* stream = fopen_native(path, "rb");
     if (!stream) return nullptr;
     gif_document* document = gif_load_stream(stream);
     fclose(stream);

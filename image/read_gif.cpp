@@ -1,6 +1,7 @@
 #include "image/byte_cursor.h"
 #include "image/gif_document.h"
 #include "image/image.h"
+#include "platform/file_io.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +34,7 @@ static void convert_to_rgb(const gif_logical_screen* screen, const gif_image* im
 
 int32_t read_gif(const char* path, unsigned char** pixels, uint32_t* width, uint32_t* height,
                  uint32_t* channels, uint32_t* format) {
-    FILE* stream = fopen(path, "rb");
+    FILE* stream = fopen_native(path, "rb");
     if (!stream) return IMAGE_OPEN_FAILED;
     gif_document* document = gif_load_stream(stream);
     fclose(stream);

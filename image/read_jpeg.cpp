@@ -1,5 +1,6 @@
 #include "image/byte_cursor.h"
 #include "image/image.h"
+#include "platform/file_io.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +25,7 @@ int32_t read_jpeg(const char* path, unsigned char** pixels, uint32_t* width, uin
     decoder.err = jpeg_std_error(&errors);
     jpeg_create_decompress(&decoder);
 
-    FILE* file = fopen(path, "rb");
+    FILE* file = fopen_native(path, "rb");
     if (!file) {
         jpeg_destroy_decompress(&decoder);
         return IMAGE_OPEN_FAILED;

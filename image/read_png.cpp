@@ -1,5 +1,6 @@
 #include "image/byte_cursor.h"
 #include "image/image.h"
+#include "platform/file_io.h"
 
 #include <png.h>
 
@@ -59,7 +60,7 @@ static void register_transformations(int bit_depth, int color_type) {
 
 int32_t read_png(const char* path, unsigned char** pixels, uint32_t* width, uint32_t* height,
                  uint32_t* channels, uint32_t* format) {
-    s_file = fopen(path, "rb");
+    s_file = fopen_native(path, "rb");
     if (!s_file) {
         *pixels = nullptr;
         return IMAGE_OPEN_FAILED;
@@ -84,6 +85,9 @@ int32_t read_png(const char* path, unsigned char** pixels, uint32_t* width, uint
     png_get_IHDR(s_read, s_info, width, height, &bit_depth, &color_type, nullptr, nullptr,
                  nullptr);
     register_transformations(bit_depth, color_type);
+    // libpng 1.0's png_read_image turned interlace handling on by itself; 1.6 still does, but
+    // warns on every interlaced file unless it was asked for before the info update.
+    png_set_interlace_handling(s_read);
 
     png_read_update_info(s_read, s_info);
     png_get_IHDR(s_read, s_info, width, height, &bit_depth, &color_type, nullptr, nullptr,

@@ -1,0 +1,140 @@
+// JPEG reader: fixtures are written here with libjpeg. Images are made of flat 16 by 16 areas
+// (one colour per MCU), which JPEG reproduces to within a level or two, so rows and channel
+// order can be checked by value.
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "image/image.h"
+#include "tests/image/death_test_dir.h"
+#include "tests/image/image_fixture.h"
+
+// A sanitizer report must not pass for the library's own exit status 1 in the death tests.
+extern "C" const char* __asan_default_options() { return "exitcode=86"; }
+extern "C" const char* __ubsan_default_options() { return "exitcode=86:print_stacktrace=1"; }
+
+namespace {
+
+using fixture::Bytes;
+
+std::string write_jpeg(const std::string& name, int width, int height, int components,
+                       J_COLOR_SPACE space, const Bytes& pixels) {
+    std::string path = death_test_dir::path() + "/" + name;
+    FILE* f = fopen(path.c_str(), "wb");
+    jpeg_compress_struct c;
+    jpeg_error_mgr errors;
+    c.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&c);
+    jpeg_stdio_dest(&c, f);
+    c.image_width = JDIMENSION(width);
+    c.image_height = JDIMENSION(height);
+    c.input_components = components;
+    c.in_color_space = space;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 95, TRUE);
+    // No chroma subsampling: upsampled chroma would blend the two bands where they meet.
+    c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 1;
+    jpeg_start_compress(&c, TRUE);
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(pixels.data() + c.next_scanline * size_t(width) * components);
+        jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    fclose(f);
+    return path;
+}
+
+// Top 16 rows take the first colour, the bottom 16 the second.
+Bytes two_bands(int width, const Bytes& top, const Bytes& bottom) {
+    Bytes out;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < width; ++x) fixture::append(out, y < 16 ? top : bottom);
+    return out;
+}
+
+int worst_difference(const Bytes& a, const Bytes& b) {
+    if (a.size() != b.size()) return 256;
+    int worst = 0;
+    for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+    return worst;
+}
+
+TEST(Jpeg, GreyAndColourFilesKeepTheirComponents) {
+    struct Case {
+        const char* name;
+        int components;
+        J_COLOR_SPACE space;
+        Bytes top, bottom;
+    } cases[] = {
+        {"Grey", 1, JCS_GRAYSCALE, {200}, {40}},
+        {"Colour", 3, JCS_RGB, {230, 20, 20}, {20, 40, 220}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes pixels = two_bands(16, c.top, c.bottom);
+        std::string path = write_jpeg(std::string(c.name) + ".jpg", 16, 32, c.components, c.space, pixels);
+        fixture::Result r = fixture::run(read_jpeg, path, pixels.size());
+        ASSERT_EQ(r.status, IMAGE_OK);
+        EXPECT_EQ(r.width, 16u);
+        EXPECT_EQ(r.height, 32u);
+        EXPECT_EQ(r.channels, uint32_t(c.components));
+        EXPECT_EQ(r.format, IMAGE_PLAIN);
+        EXPECT_LE(worst_difference(r.pixels, pixels), 4);
+    }
+}
+
+TEST(Jpeg, MissingFileGivesOpenFailed) {
+    fixture::Result r = fixture::run(read_jpeg, death_test_dir::path() + "/missing.jpg", 0);
+    EXPECT_EQ(r.status, IMAGE_OPEN_FAILED);
+    EXPECT_TRUE(r.pixels_untouched);
+}
+
+// A fatal library error is not a status: the library prints its message and ends the program.
+TEST(JpegDeathTest, PngDataNamedJpegEndsTheProgramWithStatusOne) {
+    std::string path = death_test_dir::write_file(
+        "photo.jpeg", {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R'});
+    unsigned char* pixels = nullptr;
+    uint32_t w, h, c, f;
+    EXPECT_EXIT(load_image(path.c_str(), &pixels, &w, &h, &c, &f), testing::ExitedWithCode(1),
+                "Not a JPEG file");
+}
+
+// Damaged files either decode (warnings only) or end the program with status 1; nothing else,
+// and no sanitizer report, which would end it with another status.
+TEST(JpegDeathTest, FuzzSeedsDecodeOrExitWithStatusOne) {
+    const std::string dir = std::string(GOBO_TESTDATA_DIR) + "/fuzz-seeds/jpeg/";
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name).find(".jpg") != std::string::npos) names.push_back(e->d_name);
+        closedir(d);
+    }
+    ASSERT_FALSE(names.empty());
+    auto decoded_or_library_exit = [](int status) {
+        return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 1);
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        std::string path = dir + name;
+        EXPECT_EXIT(
+            {
+                fixture::Result r = fixture::run(read_jpeg, path, 0);
+                if (r.status == IMAGE_OK)
+                    fixture::run(read_jpeg, path, size_t(r.width) * r.height * r.channels);
+                exit(0);
+            },
+            decoded_or_library_exit, "");
+    }
+}
+
+}  // namespace
