@@ -1,6 +1,7 @@
 // On the real driver: after runs of passes like the scene's, the state OpenGL reports equals what
 // the Renderer's cache believes.
 #include "glext/gl_extensions.h"
+#include "render/light_vector_volume.h"
 #include "render/renderer.h"
 #include "render/texture.h"
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -186,4 +188,22 @@ TEST_F(DriverTest, CacheMatchesTheDriverThroughTheScenesPasses) {
     expectDriverMatchesCache(r, "after releaseTextures");
     r.apply();
     expectDriverMatchesCache(r, "after a last apply");
+}
+
+// The volume is uploaded first, under the default unpack alignment of 4; an edge whose rows are
+// not whole words (5 x 3 = 15 bytes) must still arrive texel for texel.
+TEST_F(DriverTest, VolumeArrivesIntactWhateverItsRowLength) {
+    for (unsigned edge : {5u, 8u}) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        LightVectorVolume volume;
+        volume.generate(edge);
+        const std::vector<unsigned char> sent(volume.pixels, volume.pixels + edge * edge * edge * 3);
+        ASSERT_TRUE(volume.upload());
+        std::vector<unsigned char> held(sent.size() + 64, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_3D, 0, GL_RGB, GL_UNSIGNED_BYTE, held.data());
+        held.resize(sent.size());
+        EXPECT_EQ(held, sent) << "edge " << edge;
+        volume.unload();
+    }
 }
