@@ -20,7 +20,7 @@ bool ExtensionLoader::probe(Search search, HDC hdc, bool &flag, const char *exte
         if (flag) return true;
         // OpenGL 1.2 made 3D textures core; a driver that no longer lists the extension still
         // exports the function, which takes the same arguments.
-        glTexImage3DEXT = reinterpret_cast<PFNGLTEXIMAGE3DEXTPROC>(m_getProcAddress("glTexImage3D"));
+        glTexImage3DEXT = reinterpret_cast<PFNGLTEXIMAGE3DEXTPROC>(procAddress("glTexImage3D"));
         flag = glTexImage3DEXT != nullptr;
         return false;
     case Search::BlendEquation:
@@ -45,7 +45,7 @@ void ExtensionLoader::loadGlExtensions(HDC hdc) {
     bool fetchRow = false;
 #define GLEXT_LOAD_ROW(search, flag, ...) fetchRow = probe(Search::search, hdc, flag, __VA_ARGS__);
 #define GLEXT_LOAD_FN(type, name) \
-    if (fetchRow) name = reinterpret_cast<type>(m_getProcAddress(#name));
+    if (fetchRow) name = reinterpret_cast<type>(procAddress(#name));
     GLEXT_TABLE(GLEXT_LOAD_ROW, GLEXT_LOAD_FN)
 #undef GLEXT_LOAD_ROW
 #undef GLEXT_LOAD_FN

@@ -25,18 +25,18 @@ bool containsExtension(const char *extensions, const char *name) {
 }
 
 ExtensionLoader::ExtensionLoader(ExtensionStringFn glExtensions, ProcAddressFn getProcAddress)
-    : m_glExtensions(glExtensions), m_getProcAddress(getProcAddress) {}
+    : extensionString(glExtensions), procAddress(getProcAddress) {}
 
 // The strings are asked for on the first search that needs them, not before: the OpenGL one
 // needs a current context. A driver that gave none is asked again next time.
 const char *ExtensionLoader::glString() {
-    if (!m_glString) m_glString = m_glExtensions();
-    return m_glString;
+    if (!glCached) glCached = extensionString();
+    return glCached;
 }
 
 const char *ExtensionLoader::wglString(HDC hdc) {
-    if (!m_wglString) m_wglString = wglGetExtensionsStringARB(hdc);
-    return m_wglString;
+    if (!wglCached) wglCached = wglGetExtensionsStringARB(hdc);
+    return wglCached;
 }
 
 bool ExtensionLoader::hasGlExtension(const char *name) {

@@ -247,7 +247,7 @@ typedef void(APIENTRYP PFNGLDELETEOBJECTBUFFERATIPROC)(GLuint buffer);
     ROW(Wgl, hasWglArbRenderTexture, "WGL_ARB_render_texture")                                     \
         FN(::glext::PFNWGLBINDTEXIMAGEARBPROC, wglBindTexImageARB)                                 \
         FN(::glext::PFNWGLRELEASETEXIMAGEARBPROC, wglReleaseTexImageARB)                           \
-        FN(::glext::PFNWGLSETPBUFFERATTRIBARBPROC, wglSetPbufferAttribARB)                        
+        FN(::glext::PFNWGLSETPBUFFERATTRIBARBPROC, wglSetPbufferAttribARB)
 
 #define GLEXT_IGNORE_ROW(...)
 #define GLEXT_IGNORE_FN(type, name)
@@ -313,11 +313,11 @@ private:
     bool probe(Search search, HDC hdc, bool &flag, const char *extension,
                const char *alternative = nullptr);
 
-    ExtensionStringFn m_glExtensions;
-    ProcAddressFn m_getProcAddress;
+    ExtensionStringFn extensionString;
+    ProcAddressFn procAddress;
     // Cached on the first search that needs them; they belong to the driver.
-    const char *m_glString = nullptr;
-    const char *m_wglString = nullptr;
+    const char *glCached = nullptr;
+    const char *wglCached = nullptr;
 };
 
 }  // namespace glext
