@@ -38,25 +38,36 @@ void image_filter(unsigned char **pixels, uint32_t *width, uint32_t *height, uin
     const int w = int(*width), h = int(*height);
     const std::size_t texel = *channels;
     const std::size_t windowWidth = std::size_t(left + right + 1);
-    const std::size_t windowBytes = windowWidth * std::size_t(top + bottom + 1) * texel;
+    const std::size_t windowRows = std::size_t(top + bottom + 1);
     const std::size_t outBytes = std::size_t(outWidth) * outHeight * outChannels;
     unsigned char *output = static_cast<unsigned char *>(std::malloc(outBytes ? outBytes : 1));
-    unsigned char *window = static_cast<unsigned char *>(std::malloc(windowBytes));
+    unsigned char *window = static_cast<unsigned char *>(std::malloc(windowWidth * windowRows * texel));
+    // Byte offsets within a row of every column a window can reach, x - left .. x + right for
+    // all x, already brought inside by the edge mode: the per-texel loop then only copies.
+    std::size_t *columns = static_cast<std::size_t *>(std::malloc((std::size_t(w) + left + right) * sizeof(std::size_t)));
+    for (int c = -left; c < w + right; ++c)
+        columns[c + left] = std::size_t(edge_coordinate(c, w, edgeMode)) * texel;
     const unsigned char *src = *pixels;
 
     unsigned char *cursor = output;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             unsigned char *slot = window;
+            const std::size_t *cols = columns + x;
             for (int wy = y - top; wy <= y + bottom; ++wy) {
                 const unsigned char *row = src + std::size_t(edge_coordinate(wy, h, edgeMode)) * w * texel;
-                for (int wx = x - left; wx <= x + right; ++wx, slot += texel)
-                    std::memcpy(slot, row + std::size_t(edge_coordinate(wx, w, edgeMode)) * texel, texel);
+                if (texel == 1) {
+                    for (std::size_t i = 0; i < windowWidth; ++i) *slot++ = row[cols[i]];
+                } else {
+                    for (std::size_t i = 0; i < windowWidth; ++i, slot += texel)
+                        std::memcpy(slot, row + cols[i], texel);
+                }
             }
             cursor += std::size_t(callback(cursor, window, user)) * outChannels;
         }
     }
 
+    std::free(columns);
     std::free(window);
     std::free(*pixels);
     *pixels = output;
