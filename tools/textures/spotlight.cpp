@@ -44,10 +44,11 @@ float radial_distance(float r, float angle, int n, float offset) {
 }
 
 // Colour of one point of the window (before leading), with the pane index around its ring.
-Rgb pane(float r, float angle, float& leadDistance) {
+Rgb pane(float r, float angle, float& leadDistance, int& paneId) {
   float turn = angle / (2 * kPi);  // 0..1
   if (r < kCentre) {
     leadDistance = kCentre - r;
+    paneId = 0;
     return kGold;
   }
   if (r < kPetals) {
@@ -59,6 +60,7 @@ Rgb pane(float r, float angle, float& leadDistance) {
     float edge = std::fmin(f - bow * 0.5f, 1 - f - bow * 0.5f);
     float side = std::fabs(edge) * (2 * kPi / 8) * r;
     leadDistance = std::fmin(side, std::fmin(r - kCentre, kPetals - r));
+    paneId = 100 + index * 2 + (edge < 0 ? 1 : 0);
     if (edge < 0) {  // the wedge between two petals
       return kAmber;
     }
@@ -75,12 +77,14 @@ Rgb pane(float r, float angle, float& leadDistance) {
     float jewel = std::sqrt(dx * dx + dy * dy) - 0.065f;
     leadDistance = std::fmin(std::fmin(side, std::fabs(jewel)),
                              std::fmin(r - kPetals, kMiddle - r));
+    paneId = 200 + index * 2 + (jewel < 0 ? 1 : 0);
     if (jewel < 0) return (index & 1) ? kGold : kSky;
     return (index & 1) ? kEmerald : kViolet;
   }
   int index = int(std::floor(turn * 24 + 0.5f));
   float side = radial_distance(r, angle, 24, 0.5f);
   leadDistance = std::fmin(side, std::fmin(r - kMiddle, kOuter - r));
+  paneId = 300 + index % 24;
   static const Rgb outer[3] = {kRuby, kAmber, kCobalt};
   return outer[index % 3];
 }
@@ -91,9 +95,15 @@ Rgb sample(float x, float y) {
   float angle = std::atan2(y, x);
   if (angle < 0) angle += 2 * kPi;
   float lead = 0;
-  Rgb c = pane(r, angle, lead);
-  // Old glass is uneven: a slow mottling of brightness, brighter towards each pane's middle.
-  float mottle = 0.80f + 0.35f * tile_fbm(x * 0.5f + 0.5f, y * 0.5f + 0.5f, 8, 8, 3, 17u);
+  int paneId = 0;
+  Rgb c = pane(r, angle, lead, paneId);
+  // Old glass is uneven: every pane was cut from a different sheet, each sheet is mottled and
+  // rippled, and a pane is brighter towards its middle.
+  float sheet = 0.86f + 0.20f * hash_unit(paneId, 0, 0, 23u);
+  float u = x * 0.5f + 0.5f, v = y * 0.5f + 0.5f;
+  float mottle = 0.80f + 0.35f * tile_fbm(u, v, 8, 8, 3, 17u);
+  float ripple = 0.93f + 0.07f * std::sin(40.0f * (u + 0.6f * v) + 6.0f * tile_noise(u, v, 6, 6, 29u));
+  mottle *= sheet * ripple;
   float glow = 0.85f + 0.15f * smoothstep(kLead, kLead * 4, lead);
   float open = smoothstep(kLead * 0.6f, kLead * 1.2f, lead);
   float k = mottle * glow * open;
