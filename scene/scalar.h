@@ -25,6 +25,8 @@ inline float fast_inv_sqrt(float x) {
 // the generator is never seeded, so every run sees the same sequence.
 inline float randomRange(float centre, float spread) {
     const float inverseRandMax = 3.0518509e-05f;  // the float nearest to 1/32767
-    float u = float(std::rand()) * inverseRandMax * 2.0f - 1.0f;
+    // glibc's rand() runs to 2^31 - 1, not to 32767 as the scale assumes; its low 15 bits give
+    // the 0..32767 draw the scale is made for.
+    float u = float(std::rand() & 0x7FFF) * inverseRandMax * 2.0f - 1.0f;
     return centre + spread * u * std::fabs(u);
 }
