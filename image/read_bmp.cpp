@@ -77,30 +77,47 @@ void decode_8(const uint8_t* file, uint32_t width, uint32_t height, unsigned cha
     }
 }
 
-void flip_rows(unsigned char* out, uint32_t height, size_t row_bytes) {
-    for (uint32_t j = 0; j < height / 2; ++j)
-        std::swap_ranges(out + j * row_bytes, out + (j + 1) * row_bytes,
-                         out + (height - 1 - j) * row_bytes);
-}
+// Writes decoded pixels in file order, which runs from the bottom row up, one position running
+// on from row to row; each lands where it belongs in the top-first output, so no pass turns the
+// image over afterwards and rows the data never reaches are not touched at all.
+struct BottomUpRows {
+    unsigned char* out;
+    uint32_t width, height;
+    uint32_t x = 0, y = 0;  // y counts file rows, from the bottom
+    unsigned char* dst = nullptr;
 
-// Decodes into a zeroed output from its first pixel on, one position running across rows.
-// False when the data ends before the output is full and no end-of-bitmap came.
+    size_t left() const { return (size_t(height) - y) * width - x; }
+
+    template <typename PixelAt>
+    void put(size_t count, PixelAt pixel_at) {
+        for (size_t i = 0; i < count;) {
+            if (x == 0) dst = out + size_t(height - 1 - y) * width * 3;
+            size_t n = std::min<size_t>(count - i, width - x);
+            for (size_t k = 0; k < n; ++k, dst += 3) std::memcpy(dst, pixel_at(i + k), 3);
+            i += n;
+            x += uint32_t(n);
+            if (x == width) {
+                x = 0;
+                ++y;
+            }
+        }
+    }
+};
+
+// Decodes into a zeroed output. False when the data ends before the output is full and no
+// end-of-bitmap came.
 bool decode_rle8(const uint8_t* file, size_t file_size, uint32_t width, uint32_t height,
                  unsigned char* out) {
     Palette palette = read_colour_table(file);
     ByteCursor cursor(file, file_size);
     cursor.seek(kPixels8Offset);
-    size_t total = size_t(width) * height;
-    size_t done = 0;
-    unsigned char* dst = out;
-    while (done < total) {
+    BottomUpRows rows{out, width, height};
+    while (width > 0 && rows.left() > 0) {
         if (cursor.remaining() < 2) return false;
         uint8_t first = cursor.get8();
         uint8_t second = cursor.get8();
         if (first != 0) {
-            size_t n = std::min<size_t>(first, total - done);
-            for (size_t i = 0; i < n; ++i, dst += 3) std::memcpy(dst, palette.rgb[second], 3);
-            done += n;
+            rows.put(std::min<size_t>(first, rows.left()), [&](size_t) { return palette.rgb[second]; });
         } else if (second == 0) {
             continue;  // end of line: the running position already is where the next row begins
         } else if (second == 1) {
@@ -109,13 +126,11 @@ bool decode_rle8(const uint8_t* file, size_t file_size, uint32_t width, uint32_t
             // An absolute run; the delta escape (0, 2) is read as one of two pixels.
             const uint8_t* indices = cursor.take(second);
             if (indices == nullptr) return false;
-            size_t n = std::min<size_t>(second, total - done);
-            for (size_t i = 0; i < n; ++i, dst += 3) std::memcpy(dst, palette.rgb[indices[i]], 3);
-            done += n;
+            rows.put(std::min<size_t>(second, rows.left()),
+                     [&](size_t i) { return palette.rgb[indices[i]]; });
             if (cursor.pos & 1) cursor.skip(1);
         }
     }
-    flip_rows(out, height, size_t(width) * 3);
     return true;
 }
 

@@ -54,12 +54,29 @@ inline const std::string& scratch_dir() {
     return *dir;
 }
 
-inline std::string write_file(const std::string& name, const Bytes& bytes) {
-    std::string path = scratch_dir() + "/" + name;
+inline void write_bytes(const std::string& path, const Bytes& bytes) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) std::abort();
     if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
+}
+
+// With GOBO_FIXTURE_EXPORT naming a directory, every fixture is also kept there under a name of
+// its own: scripts/fuzz seeds the fuzz targets with them.
+inline void export_fixture(const std::string& name, const Bytes& bytes) {
+    static const char* dir = std::getenv("GOBO_FIXTURE_EXPORT");
+    static unsigned count = 0;
+    if (dir == nullptr) return;
+    std::string flat = std::filesystem::path(name).filename().string();
+    write_bytes(std::string(dir) + "/" + std::to_string(getpid()) + "-" + std::to_string(count++) +
+                    "-" + flat,
+                bytes);
+}
+
+inline std::string write_file(const std::string& name, const Bytes& bytes) {
+    std::string path = scratch_dir() + "/" + name;
+    write_bytes(path, bytes);
+    export_fixture(name, bytes);
     return path;
 }
 
