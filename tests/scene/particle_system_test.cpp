@@ -97,6 +97,27 @@ TEST_F(ParticleSystemTest, EmissionDrawsFiveRandomNumbersPerParticleInOrder) {
     EXPECT_EQ(std::rand(), next);
 }
 
+TEST_F(ParticleSystemTest, EmittedParticlesStayInsideTheConfiguredRanges) {
+    system.emissionRate = 2000;
+    system.simulate(0.5f);  // one step: every particle was emitted by it and integrated once
+    ASSERT_EQ(system.particles.elementCount, 1000);
+    const float keep = std::pow(system.damping, 0.5f);
+    for (int i = 0; i < system.particles.elementCount; ++i) {
+        const Particle &p = system.particles.elements[i];
+        const float speed = std::sqrt(lengthSquared(p.velocity)) / keep;
+        ASSERT_GE(speed, (100 - 25) * 0.99f) << i;
+        ASSERT_LE(speed, (100 + 25) * 1.01f) << i;
+        ASSERT_GE(p.radius, 90);
+        ASSERT_LE(p.radius, 110);
+        ASSERT_GE(p.lifeSpan, 2.0f);
+        ASSERT_LE(p.lifeSpan, 3.0f);
+        // Tilted from +y by at most the spreads of 0.3 along x and z.
+        ASSERT_GT(p.velocity.y, 0);
+        ASSERT_LE(std::fabs(p.velocity.x), 0.31f * p.velocity.y);
+        ASSERT_LE(std::fabs(p.velocity.z), 0.31f * p.velocity.y);
+    }
+}
+
 TEST_F(ParticleSystemTest, ParticleLongerStepThanItsLifeDiesInTheStepThatEmittedIt) {
     system.emissionRate = 1;
     system.lifeSpan = 2;

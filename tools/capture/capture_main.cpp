@@ -1,0 +1,201 @@
+// gobo-capture: runs the demo's scene set-up and frame in a hidden 1024 x 768 window.
+//   gobo-capture --times 0,1,2.5,6 --out PREFIX   steps the scene at 1/60 s from 0 and writes
+//                                                  PREFIX-<time>.png of the frame at each time
+//   gobo-capture --frames N                        N frames back to back on the real clock;
+//                                                  prints frames per second and CPU time
+// Like the demo it reads ../Textures relative to the working directory.
+#include <GL/gl.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "app/required_extensions.h"
+#include "glext/gl_extensions.h"
+#include "render/renderer.h"
+#include "scene/camera.h"
+#include "scene/particle_system.h"
+#include "scene/scene_frame.h"
+#include "scene/scene_setup.h"
+#include "tools/capture/capture_window.h"
+#include "tools/capture/png_writer.h"
+
+namespace {
+
+constexpr int captureWidth = 1024;
+constexpr int captureHeight = 768;
+constexpr float captureStep = 1.0f / 60;
+
+// The main window's members that the scene reads and writes, with the demo's start values.
+struct CaptureScene {
+    int width = captureWidth;
+    int height = captureHeight;
+    bool keys[256] = {};
+    bool showFrameRate = true;
+    Vector3 cameraPos = cameraStartPosition;
+    float pitch = cameraStartPitch;
+    float yaw = cameraStartYaw;
+    float roll = cameraStartRoll;
+    Renderer *renderer = nullptr;
+    ParticleSystem *particles = nullptr;
+    int fontTexture = -1;
+    int woodTexture = -1;
+    int woodBumpTexture = -1;
+    int particleTexture = -1;
+    int metalTexture = -1;
+    SpotLight spotlight{};
+
+    SceneMembers members() {
+        return SceneMembers{width,       height,          keys,           showFrameRate,
+                            cameraPos,   pitch,           yaw,            roll,
+                            renderer,    particles,       fontTexture,    woodTexture,
+                            woodBumpTexture, particleTexture, metalTexture, spotlight};
+    }
+};
+
+struct CaptureTime {
+    std::string text;  // as given, for the file name
+    long frame;        // index of the frame at that time, 1/60 s apart
+};
+
+const char *glExtensionString() {
+    return reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS));
+}
+
+PROC sdlProcAddress(const char *name) {
+    return reinterpret_cast<PROC>(SDL_GL_GetProcAddress(name));
+}
+
+bool loadExtensions() {
+    glext::ExtensionLoader loader(glExtensionString, sdlProcAddress);
+    loader.loadGlExtensions(nullptr);
+    RequiredExtensions check = CheckRequiredExtensions();
+    if (std::strlen(check.missing.GetString()) == 0) return true;
+    std::fprintf(stderr, "gobo-capture: missing required extensions:\n%s",
+                 check.missing.GetString());
+    return false;
+}
+
+void tearDown(CaptureScene &scene) {
+    if (scene.renderer) {
+        scene.renderer->releaseTextures();
+        delete scene.renderer;
+        delete scene.particles;
+    }
+}
+
+bool parseTimes(const char *list, std::vector<CaptureTime> &times) {
+    std::string all(list);
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find(',', start);
+        if (end == std::string::npos) end = all.size();
+        std::string text = all.substr(start, end - start);
+        char *rest = nullptr;
+        double t = std::strtod(text.c_str(), &rest);
+        if (text.empty() || *rest != '\0' || !(t >= 0) || t > 36000) return false;
+        times.push_back(CaptureTime{text, std::lround(t / captureStep)});
+        start = end + 1;
+    }
+    std::sort(times.begin(), times.end(),
+              [](const CaptureTime &a, const CaptureTime &b) { return a.frame < b.frame; });
+    return true;
+}
+
+int captureTimes(CaptureWindow &window, CaptureScene &scene, const std::vector<CaptureTime> &times,
+                 const std::string &prefix) {
+    SceneMembers members = scene.members();
+    FrameState state;
+    size_t next = 0;
+    for (long frame = 0; next < times.size(); ++frame) {
+        renderSceneFrame(members, state, frame == 0 ? 0 : captureStep);
+        for (; next < times.size() && times[next].frame == frame; ++next) {
+            std::string path = prefix + "-" + times[next].text + ".png";
+            if (!writeFramePng(path.c_str(), captureWidth, captureHeight)) {
+                std::fprintf(stderr, "gobo-capture: cannot write %s\n", path.c_str());
+                return 1;
+            }
+            std::printf("%s\n", path.c_str());
+        }
+        window.swap();
+    }
+    return 0;
+}
+
+double cpuSeconds(clockid_t clock) {
+    timespec t;
+    clock_gettime(clock, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+std::uint64_t nanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int runFrames(CaptureWindow &window, CaptureScene &scene, long count) {
+    SceneMembers members = scene.members();
+    FrameState state;
+    const double wallStart = nanoseconds() * 1e-9;
+    const double threadStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const double processStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    for (long frame = 0; frame < count; ++frame) {
+        renderSceneFrame(members, state, measureFrameTime(state.clock, nanoseconds(), 1000000000));
+        window.swap();
+    }
+    glFinish();
+    const double wall = nanoseconds() * 1e-9 - wallStart;
+    const double thread = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
+    const double process = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
+    std::printf("frames %ld\nseconds %.3f\nframes per second %.2f\n", count, wall, count / wall);
+    std::printf("CPU ms per frame (main thread) %.3f\nCPU ms per frame (process) %.3f\n",
+                thread * 1000 / count, process * 1000 / count);
+    std::printf("particles %d\n", scene.particles->particles.elementCount);
+    return 0;
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: gobo-capture --times T1,T2,... --out PREFIX\n"
+                         "       gobo-capture --frames N\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    std::vector<CaptureTime> times;
+    std::string prefix;
+    long frames = 0;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (i + 1 >= argc) return usage();
+        if (arg == "--times") {
+            if (!parseTimes(argv[++i], times)) return usage();
+        } else if (arg == "--out") {
+            prefix = argv[++i];
+        } else if (arg == "--frames") {
+            frames = std::strtol(argv[++i], nullptr, 10);
+            if (frames <= 0) return usage();
+        } else {
+            return usage();
+        }
+    }
+    if (times.empty() == (frames == 0) || (!times.empty() && prefix.empty())) return usage();
+
+    CaptureWindow window(captureWidth, captureHeight);
+    if (!window.ok() || !loadExtensions()) return 1;
+    CaptureScene scene;
+    SceneMembers members = scene.members();
+    setUpScene(members);
+    int status = frames ? runFrames(window, scene, frames) : captureTimes(window, scene, times, prefix);
+    tearDown(scene);
+    return status;
+}
