@@ -1,0 +1,372 @@
+// The scene on the real driver: frames rendered by the demo's set-up and frame code in a hidden
+// window, checked on their pixels, and the set-up with each texture file missing in turn.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <GL/glu.h>
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "glext/gl_extensions.h"
+#include "render/renderer.h"
+#include "render/texture.h"
+#include "scene/camera.h"
+#include "scene/draw_passes.h"
+#include "scene/particle_system.h"
+#include "scene/scene_frame.h"
+#include "scene/scene_setup.h"
+
+namespace {
+
+constexpr int width = 1024;
+constexpr int height = 768;
+const char *const textureFiles[6] = {"Spotlight.png", "font2.dds", "Particle.png",
+                                     "Wood.dds",      "WoodBump.png", "metalvent2.jpg"};
+
+// A Textures folder beside a bin folder, holding the built files except one, with the working
+// directory in bin so that ..\Textures finds it as the demo does.
+class TextureFolder {
+public:
+    explicit TextureFolder(const char *missing = nullptr) {
+        char pattern[] = "/tmp/gobo-scene-XXXXXX";
+        m_root = mkdtemp(pattern);
+        mkdir((m_root + "/bin").c_str(), 0755);
+        mkdir((m_root + "/Textures").c_str(), 0755);
+        for (const char *file : textureFiles) {
+            if (missing && std::string(missing) == file) continue;
+            std::string from = std::string(GOBO_BINARY_DIR) + "/Textures/" + file;
+            symlink(from.c_str(), (m_root + "/Textures/" + file).c_str());
+        }
+        m_previous = getcwd(nullptr, 0);
+        chdir((m_root + "/bin").c_str());
+    }
+    ~TextureFolder() {
+        chdir(m_previous);
+        std::free(m_previous);
+        std::system(("rm -rf " + m_root).c_str());
+    }
+
+private:
+    std::string m_root;
+    char *m_previous;
+};
+
+const char *glExtensionString() { return reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS)); }
+PROC sdlProcAddress(const char *name) { return reinterpret_cast<PROC>(SDL_GL_GetProcAddress(name)); }
+
+// The main window's members, with the demo's start values.
+struct Members {
+    int w = width, h = height;
+    bool keys[256] = {};
+    bool showFrameRate = true;
+    Vector3 cameraPos = cameraStartPosition;
+    float pitch = cameraStartPitch, yaw = cameraStartYaw, roll = cameraStartRoll;
+    Renderer *renderer = nullptr;
+    ParticleSystem *particles = nullptr;
+    int font = -1, wood = -1, woodBump = -1, particle = -1, metal = -1;
+    SpotLight spotlight{};
+    SceneMembers bind() {
+        return SceneMembers{w,        h,         keys,    showFrameRate, cameraPos, pitch,
+                            yaw,      roll,      renderer, particles,    font,      wood,
+                            woodBump, particle,  metal,   spotlight};
+    }
+};
+
+struct Pixel {
+    int r, g, b;
+    int sum() const { return r + g + b; }
+};
+
+class Frame {
+public:
+    Frame() : m_rgb(size_t(width) * height * 3) {
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, m_rgb.data());
+    }
+    // x, y from the top-left corner, as on screen.
+    Pixel at(int x, int y) const {
+        const unsigned char *p = &m_rgb[(size_t(height - 1 - y) * width + x) * 3];
+        return Pixel{p[0], p[1], p[2]};
+    }
+
+private:
+    std::vector<unsigned char> m_rgb;
+};
+
+// A fresh window and context per test, so that each Renderer starts on OpenGL's default state.
+class SceneOnDriver : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        m_window = SDL_CreateWindow("OpenGL", 0, 0, width, height,
+                                    SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+        ASSERT_NE(m_window, nullptr) << SDL_GetError();
+        m_context = SDL_GL_CreateContext(m_window);
+        ASSERT_NE(m_context, nullptr) << SDL_GetError();
+        glext::ExtensionLoader(glExtensionString, sdlProcAddress).loadGlExtensions(nullptr);
+        ParticleSystem::emissionCarry = 0;
+        std::srand(1);
+    }
+    void TearDown() override {
+        if (members.renderer) {
+            members.renderer->releaseTextures();
+            delete members.renderer;
+            delete members.particles;
+        }
+        if (m_context) SDL_GL_DeleteContext(m_context);
+        if (m_window) SDL_DestroyWindow(m_window);
+        SDL_Quit();
+    }
+
+    void setUp() {
+        SceneMembers scene = members.bind();
+        setUpScene(scene);
+    }
+    // Steps the scene as the capture tool does: a first frame of 0 s, then 1/60 s frames.
+    void runTo(float seconds) {
+        SceneMembers scene = members.bind();
+        renderSceneFrame(scene, state, 0);
+        for (int i = 0; i < std::lround(seconds * 60); ++i) renderSceneFrame(scene, state, 1.0f / 60);
+    }
+    // The current frame again (no time passes), optionally without its particles.
+    void redraw(bool withParticles = true) {
+        SceneMembers scene = members.bind();
+        const int count = members.particles->particles.elementCount;
+        if (!withParticles) members.particles->particles.elementCount = 0;
+        renderSceneFrame(scene, state, 0);
+        members.particles->particles.elementCount = count;
+    }
+    // Where a world point lands on screen (x, y from the top left) under the camera.
+    bool project(Vector3 p, double &x, double &y) {
+        loadCameraProjection(width, height);
+        loadCameraView(members.cameraPos, members.pitch, members.yaw, members.roll);
+        double mv[16], pr[16], z;
+        int vp[4];
+        glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+        glGetDoublev(GL_PROJECTION_MATRIX, pr);
+        glGetIntegerv(GL_VIEWPORT, vp);
+        if (!gluProject(p.x, p.y, p.z, mv, pr, vp, &x, &y, &z)) return false;
+        y = height - 1 - y;
+        return x >= 0 && x < width && y >= 0 && y < height && z > 0 && z < 1;
+    }
+    // Where the light's axis meets the floor, from the light out along it by a factor.
+    Vector3 floorAlongAxis(float sign) {
+        Vector3 c = spotLightAxisZ(members.spotlight);
+        Vector3 l = members.spotlight.position;
+        float s = -l.y / c.y;
+        return Vector3(l.x + sign * s * c.x, 0, l.z + sign * s * c.z);
+    }
+
+    // A floor point on screen behind the lamp (back along its axis, where the step cuts the light off) and
+    // away from the housing.
+    bool floorBehindTheLamp(double &x, double &y) {
+        const SpotLight &light = members.spotlight;
+        const Vector3 c = spotLightAxisZ(light);
+        double lx, ly;
+        project(light.position, lx, ly);
+        float best = 0;
+        bool found = false;
+        for (int gz = -2000; gz <= 2000; gz += 100) {
+            for (int gx = -2000; gx <= 2000; gx += 100) {
+                Vector3 f(float(gx), 0, float(gz));
+                float along = dot(c, f - light.position);
+                double px, py;
+                if (along >= best || !project(f, px, py)) continue;
+                if (std::hypot(px - lx, py - ly) < 120 || px < 10 || py < 60 || px > width - 10 ||
+                    py > height - 10)
+                    continue;
+                best = along;
+                x = px;
+                y = py;
+                found = true;
+            }
+        }
+        return found;
+    }
+
+    Members members;
+    FrameState state;
+
+private:
+    SDL_Window *m_window = nullptr;
+    SDL_GLContext m_context = nullptr;
+};
+
+// Whether the light points down at the floor at the frame's time, so that the spot is on it.
+bool pointsDown(const SpotLight &light) { return spotLightAxisZ(light).y < -0.3f; }
+
+TEST_F(SceneOnDriver, SpotIsBrighterThanTheFloorBehindTheLampWhichIsAmbientOnly) {
+    TextureFolder folder;
+    setUp();
+    runTo(6);
+    ASSERT_TRUE(pointsDown(members.spotlight));
+    redraw(false);
+    Frame lit;
+    // The same floor in a wood-only pass with the lighting at 0.5 gives the wood's own colour.
+    glClearColor(0.5f, 0.5f, 0.5f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearColor(0, 0, 0, 0);
+    loadCameraProjection(width, height);
+    loadCameraView(members.cameraPos, members.pitch, members.yaw, members.roll);
+    SceneMembers scene = members.bind();
+    drawFloorColour(scene);
+    Frame wood;
+
+    double sx, sy, bx, by;
+    ASSERT_TRUE(project(floorAlongAxis(1), sx, sy)) << "spot centre off screen";
+    ASSERT_TRUE(floorBehindTheLamp(bx, by)) << "no floor behind the lamp on screen";
+    int spot = 0, behind = 0, ambientOk = 0, samples = 0;
+    for (int dy = -6; dy <= 6; dy += 3) {
+        for (int dx = -6; dx <= 6; dx += 3) {
+            spot += lit.at(int(sx) + dx, int(sy) + dy).sum();
+            Pixel b = lit.at(int(bx) + dx, int(by) + dy);
+            Pixel w = wood.at(int(bx) + dx, int(by) + dy);
+            behind += b.sum();
+            // 2 x 0.05 x wood, with the lighting stored as 13/255 in the frame buffer.
+            const double k = 2 * 13 / 255.0;
+            ambientOk += std::abs(b.r - k * w.r) <= 2 && std::abs(b.g - k * w.g) <= 2 &&
+                         std::abs(b.b - k * w.b) <= 2;
+            ++samples;
+        }
+    }
+    EXPECT_GT(spot, 4 * behind) << "spot " << spot << " behind " << behind;
+    EXPECT_EQ(ambientOk, samples);
+}
+
+TEST_F(SceneOnDriver, LampHousingParticlesAndShadowsAndTheReadOut) {
+    TextureFolder folder;
+    setUp();
+    runTo(6);
+    redraw(true);
+    Frame with;
+    redraw(false);
+    Frame without;
+
+    // The housing sits around the light: metal, not the black background.
+    double lx, ly;
+    ASSERT_TRUE(project(members.spotlight.position, lx, ly));
+    int housing = 0;
+    for (int d = -3; d <= 3; ++d) housing += without.at(int(lx) + d, int(ly)).sum() > 150;
+    EXPECT_GE(housing, 5);
+
+    // Particles brighten the frame above the middle of the floor, strongly where the spot lights
+    // them; their shadows darken some of the floor.
+    int brighter = 0, glowing = 0, darker = 0;
+    for (int y = 0; y < height; y += 2) {
+        for (int x = 0; x < width; x += 2) {
+            const int d = with.at(x, y).sum() - without.at(x, y).sum();
+            brighter += d > 30;
+            glowing += d > 300;
+            darker += d < -30;
+        }
+    }
+    EXPECT_GT(brighter, 2000);
+    EXPECT_GT(glowing, 200);
+    EXPECT_GT(darker, 200);
+    double cx, cy;
+    ASSERT_TRUE(project(Vector3(0, 300, 0), cx, cy));
+    int above = 0;
+    for (int d = -20; d <= 20; d += 4) above += with.at(int(cx) + d, int(cy)).sum() > without.at(int(cx) + d, int(cy)).sum() + 30;
+    EXPECT_GE(above, 8);
+
+    // "60" in white at 0.02, 0.02 of the viewport, 0.03 high: white pixels there, none around.
+    int white = 0;
+    for (int y = 15; y < 15 + 23; ++y)
+        for (int x = 20; x < 82; ++x) white += with.at(x, y).r > 200 && with.at(x, y).b > 200;
+    EXPECT_GT(white, 40);
+}
+
+TEST_F(SceneOnDriver, PassesLeaveCoordinatesOffIdentityTextureMatricesAndTheCameraView) {
+    TextureFolder folder;
+    setUp();
+    runTo(1);
+    SceneMembers scene = members.bind();
+    loadCameraProjection(width, height);
+    loadCameraView(members.cameraPos, members.pitch, members.yaw, members.roll);
+    float view[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, view);
+    drawScenePasses(scene, cameraAxesOf(view));
+    for (int unit = 0; unit < 4; ++unit) {
+        members.renderer->setActiveUnit(unit);
+        for (GLenum gen : {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q})
+            EXPECT_FALSE(glIsEnabled(gen)) << "unit " << unit;
+        float m[16];
+        glGetFloatv(GL_TEXTURE_MATRIX, m);
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(m[i], i % 5 == 0 ? 1 : 0) << "unit " << unit;
+    }
+    float after[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, after);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(after[i], view[i]);
+    GLboolean depthWrites;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    EXPECT_TRUE(depthWrites);
+}
+
+TEST_F(SceneOnDriver, AllFilesGiveHandlesZeroToSeven) {
+    TextureFolder folder;
+    setUp();
+    EXPECT_EQ(members.renderer->textures.elementCount, 8);
+    EXPECT_EQ(members.font, 3);
+    EXPECT_EQ(members.particle, 4);
+    EXPECT_EQ(members.wood, 5);
+    EXPECT_EQ(members.woodBump, 6);
+    EXPECT_EQ(members.metal, 7);
+    EXPECT_EQ(members.renderer->texture(0)->textureTarget, GLenum(GL_TEXTURE_3D));
+    EXPECT_EQ(members.renderer->texture(2)->imageWidth, 2u);
+    EXPECT_EQ(members.particles->emissionRate, 80);
+    EXPECT_EQ(members.spotlight.coneAngle, 100);
+    EXPECT_EQ(members.spotlight.attenuationRange, 5800);
+}
+
+struct MissingCase {
+    const char *file;
+    int font, particle, wood, woodBump, metal;
+};
+
+class SceneWithoutAFile : public SceneOnDriver, public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(SceneWithoutAFile, StartsAndDraws) {
+    const MissingCase &c = GetParam();
+    TextureFolder folder(c.file);
+    setUp();
+    EXPECT_EQ(members.font, c.font);
+    EXPECT_EQ(members.particle, c.particle);
+    EXPECT_EQ(members.wood, c.wood);
+    EXPECT_EQ(members.woodBump, c.woodBump);
+    EXPECT_EQ(members.metal, c.metal);
+    // Handles 1 and 2 keep their roles: the projected image and the 2 x 1 step.
+    EXPECT_EQ(members.renderer->texture(2)->imageWidth, 2u);
+    EXPECT_EQ(members.renderer->texture(2)->imageHeight, 1u);
+    runTo(6);
+    Frame frame;
+    int lit = 0;
+    for (int y = 0; y < height; y += 4)
+        for (int x = 0; x < width; x += 4) lit += frame.at(x, y).sum() > 60;
+    EXPECT_GT(lit, 1000) << "the frame is all but black";
+}
+
+// Handles shift down past a missing file; the spotlight image is replaced, so nothing shifts.
+INSTANTIATE_TEST_SUITE_P(
+    EachFile, SceneWithoutAFile,
+    ::testing::Values(MissingCase{"Spotlight.png", 3, 4, 5, 6, 7},
+                      MissingCase{"font2.dds", -1, 3, 4, 5, 6},
+                      MissingCase{"Particle.png", 3, -1, 4, 5, 6},
+                      MissingCase{"Wood.dds", 3, 4, -1, 5, 6},
+                      MissingCase{"WoodBump.png", 3, 4, 5, -1, 6},
+                      MissingCase{"metalvent2.jpg", 3, 4, 5, 6, -1}),
+    [](const ::testing::TestParamInfo<MissingCase> &info) {
+        std::string name = info.param.file;
+        return name.substr(0, name.find('.'));
+    });
+
+}  // namespace
