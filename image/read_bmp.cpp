@@ -14,6 +14,7 @@
 #include "image/byte_cursor.h"
 #include "image/file_bytes.h"
 #include "image/image.h"
+#include "image/pixel_rows.h"
 
 namespace {
 
@@ -57,23 +58,17 @@ void decode_24(const uint8_t* file, uint32_t width, uint32_t height, unsigned ch
     for (uint32_t k = 0; k < height; ++k) {
         const uint8_t* src = file + kPixels24Offset + k * stride;
         unsigned char* dst = out + (height - 1 - k) * row_bytes;
-        for (uint32_t x = 0; x < width; ++x, src += 3, dst += 3) {
-            dst[0] = src[2];
-            dst[1] = src[1];
-            dst[2] = src[0];
-        }
+        bgr_to_rgb(src, dst, width);
     }
 }
 
 void decode_8(const uint8_t* file, uint32_t width, uint32_t height, unsigned char* out) {
-    Palette palette = read_colour_table(file);
+    PackedPalette palette = pack_palette(read_colour_table(file).rgb);
     size_t stride = padded_row(width);
     size_t row_bytes = size_t(width) * 3;
     for (uint32_t k = 0; k < height; ++k) {
         const uint8_t* src = file + kPixels8Offset + k * stride;
-        unsigned char* dst = out + (height - 1 - k) * row_bytes;
-        for (uint32_t x = 0; x < width; ++x, dst += 3)
-            std::memcpy(dst, palette.rgb[src[x]], 3);
+        expand_indices(src, palette, out + (height - 1 - k) * row_bytes, width);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "image/byte_cursor.h"
 #include "image/file_bytes.h"
 #include "image/image.h"
+#include "image/pixel_rows.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ struct Layout {
     uint32_t stored;    // bytes per stored pixel
     uint32_t channels;  // bytes per output pixel
     uint8_t palette[256][3];  // red, green, blue, for 8-bit images
+    PackedPalette packed;     // the same, for expand_indices
 };
 
 // One stored pixel to its output form; what a run packet repeats is converted once.
@@ -55,34 +57,15 @@ inline void convert_pixel(const Layout& layout, const uint8_t* src, unsigned cha
     }
 }
 
-// The switch hoisted out of the row, which is where raw images spend their time.
-template <uint32_t Stored>
-void convert_row_as(const Layout& layout, const uint8_t* src, unsigned char* dst) {
-    constexpr uint32_t out = (Stored == 2 || Stored == 4) ? 4 : 3;
-    for (uint32_t x = 0; x < layout.width; ++x, src += Stored, dst += out) {
-        if constexpr (Stored == 1) {
-            std::memcpy(dst, layout.palette[src[0]], 3);
-        } else if constexpr (Stored == 3) {
-            dst[0] = src[2];
-            dst[1] = src[1];
-            dst[2] = src[0];
-        } else if constexpr (Stored == 4) {
-            dst[0] = src[2];
-            dst[1] = src[1];
-            dst[2] = src[0];
-            dst[3] = src[3];
-        } else {
-            convert_pixel(layout, src, dst);
-        }
-    }
-}
-
-void convert_row(const Layout& layout, const uint8_t* src, unsigned char* dst) {
+// The switch hoisted out of a row or raw packet, which is where the time goes.
+void convert_pixels(const Layout& layout, const uint8_t* src, unsigned char* dst, size_t count) {
     switch (layout.stored) {
-    case 1: convert_row_as<1>(layout, src, dst); break;
-    case 2: convert_row_as<2>(layout, src, dst); break;
-    case 3: convert_row_as<3>(layout, src, dst); break;
-    default: convert_row_as<4>(layout, src, dst); break;
+    case 1: expand_indices(src, layout.packed, dst, count); break;
+    case 2:
+        for (size_t x = 0; x < count; ++x, src += 2, dst += 4) convert_pixel(layout, src, dst);
+        break;
+    case 3: bgr_to_rgb(src, dst, count); break;
+    default: bgra_to_rgba(src, dst, count); break;
     }
 }
 
@@ -96,7 +79,7 @@ bool decode_raw(const Layout& layout, ByteCursor& data, unsigned char* out) {
     for (uint32_t k = 0; k < layout.height; ++k) {
         const uint8_t* src = data.take(row_bytes);
         if (src == nullptr) return false;
-        convert_row(layout, src, output_row(layout, out, k));
+        convert_pixels(layout, src, output_row(layout, out, k), layout.width);
     }
     return true;
 }
@@ -119,13 +102,13 @@ bool decode_rle(const Layout& layout, ByteCursor& data, unsigned char* out) {
         left -= count;
         while (count > 0) {
             size_t n = std::min<size_t>(count, layout.width - x);
-            for (size_t i = 0; i < n; ++i, dst += layout.channels) {
-                if (run) {
+            if (run) {
+                for (size_t i = 0; i < n; ++i, dst += layout.channels)
                     std::memcpy(dst, value, layout.channels);
-                } else {
-                    convert_pixel(layout, src, dst);
-                    src += layout.stored;
-                }
+            } else {
+                convert_pixels(layout, src, dst, n);
+                src += n * layout.stored;
+                dst += n * layout.channels;
             }
             count -= n;
             x += uint32_t(n);
@@ -187,6 +170,7 @@ int32_t decode_tga(const uint8_t* file, size_t file_size, unsigned char** pixels
         layout.palette[n][1] = table[3 * n + 1];
         layout.palette[n][2] = table[3 * n];
     }
+    layout.packed = pack_palette(layout.palette);
 
     size_t out_bytes = 0, stored_bytes = 0;
     if (!image_bytes(layout.width, layout.height, layout.channels, &out_bytes) ||
