@@ -1,6 +1,5 @@
 #include "image/gif_document.h"
 
-#include "image/byte_cursor.h"
 #include "image/gif_allocator.h"
 #include "image/gif_lzw.h"
 #include "image/gif_stream.h"
@@ -85,9 +84,10 @@ static void decode_image(FILE* stream, gif_image* image, lzw_decoder* decoder) {
 }
 
 // Reads one image after its ',' introducer. Gives null, with its data skipped, for an image
-// this library cannot take in: rows larger than the image library's buffer cap, or a minimum
+// this library cannot take in: one that reaches outside the logical screen (which also bounds
+// its rows by the screen, so a few header bytes cannot make it decode gigabytes), or a minimum
 // code size too wide for 12-bit codes.
-static gif_image* read_image(FILE* stream) {
+static gif_image* read_image(FILE* stream, const gif_logical_screen* screen) {
     gif_image* image = static_cast<gif_image*>(gif_alloc_zeroed(sizeof(gif_image)));
     image->color_table = new_color_table();
     image->left = gif_read_u16(stream);
@@ -104,8 +104,8 @@ static gif_image* read_image(FILE* stream) {
         read_color_table(stream, image->color_table, image->table_bits);
     }
 
-    size_t index_bytes = 0;
-    if (!image_bytes(uint32_t(image->width), uint32_t(image->height), 1, &index_bytes)) {
+    if (image->left + image->width > screen->width ||
+        image->top + image->height > screen->height) {
         gif_read_byte(stream);  // minimum code size
         gif_skip_subblocks(stream);
         free_image(image);
@@ -183,16 +183,20 @@ gif_document* gif_new_document() {
     return document;
 }
 
-void gif_read_document(FILE* stream, gif_document* document) {
+bool gif_read_header(FILE* stream, gif_document* document) {
     gif_read_bytes(stream, reinterpret_cast<unsigned char*>(document->signature), 6);
     document->signature[6] = 0;
-    if (memcmp(document->signature, "GIF", 3) != 0) return;
+    if (memcmp(document->signature, "GIF", 3) != 0) return false;
     read_screen(stream, document->screen);
+    return true;
+}
+
+void gif_read_blocks(FILE* stream, gif_document* document) {
     for (;;) {
         gif_block* block = static_cast<gif_block*>(gif_alloc_zeroed(sizeof(gif_block)));
         block->introducer = gif_read_byte(stream);
         if (block->introducer == ',')
-            block->image = read_image(stream);
+            block->image = read_image(stream, document->screen);
         else if (block->introducer == '!')
             block->extension = read_extension(stream);
         if ((block->introducer != ',' && block->introducer != '!') ||
@@ -201,6 +205,10 @@ void gif_read_document(FILE* stream, gif_document* document) {
             return;
         }
     }
+}
+
+void gif_read_document(FILE* stream, gif_document* document) {
+    if (gif_read_header(stream, document)) gif_read_blocks(stream, document);
 }
 
 void gif_free_document(gif_document* document) {

@@ -48,7 +48,7 @@ struct gif_extension {
 
 struct gif_block {
     int introducer;
-    gif_image* image;          // for ',' when the image could be taken in
+    gif_image* image;          // for ',' when the image could be taken in (inside the screen)
     gif_extension* extension;  // for '!'
 };
 
@@ -65,6 +65,10 @@ inline uint32_t gif_pack_color(int red, int green, int blue) {
 
 gif_document* gif_new_document();
 void gif_read_document(FILE* stream, gif_document* document);
+// The two halves of gif_read_document: the signature and logical screen (false, with nothing
+// more read, when the signature does not begin with "GIF"), then the blocks up to the trailer.
+bool gif_read_header(FILE* stream, gif_document* document);
+void gif_read_blocks(FILE* stream, gif_document* document);
 void gif_free_document(gif_document* document);
 // Reads a document from an open stream; null (with nothing left allocated) unless the
 // signature begins with "GIF".

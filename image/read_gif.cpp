@@ -7,9 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
-// The one image's indices through the global colour table, over the logical screen. Screen
-// pixels the image does not cover read index 0, as pixels the decoder never reaches do; indices
-// past the table's entries are black.
+// The one image's indices through the global colour table, drawn at its place on the logical
+// screen (the document holds only images inside it). Screen pixels the image does not cover
+// read index 0, as pixels the decoder never reaches do; indices past the table's entries are
+// black.
 static void convert_to_rgb(const gif_logical_screen* screen, const gif_image* image,
                            unsigned char* out) {
     unsigned char palette[256][3] = {};
@@ -20,45 +21,63 @@ static void convert_to_rgb(const gif_logical_screen* screen, const gif_image* im
         palette[i][1] = static_cast<unsigned char>(color >> 16);
         palette[i][2] = static_cast<unsigned char>(color >> 24);
     }
-    int covered_rows = image->rows ? image->height : 0;
-    int covered_columns = image->width < screen->width ? image->width : screen->width;
+    int rows = image->rows ? image->height : 0;
     for (int y = 0; y < screen->height; ++y) {
-        const unsigned char* indices = y < covered_rows ? image->rows[y] : nullptr;
+        int image_y = y - image->top;
+        bool covered = image_y >= 0 && image_y < rows;
+        int begin = covered ? image->left : screen->width;
+        int end = covered ? image->left + image->width : screen->width;
         int x = 0;
-        if (indices) {
-            for (; x < covered_columns; ++x, out += 3) memcpy(out, palette[indices[x]], 3);
+        for (; x < begin; ++x, out += 3) memcpy(out, palette[0], 3);
+        if (covered) {
+            const unsigned char* indices = image->rows[image_y];
+            for (int k = 0; x < end; ++x, ++k, out += 3) {
+                const unsigned char* colour = palette[indices[k]];
+                out[0] = colour[0];
+                out[1] = colour[1];
+                out[2] = colour[2];
+            }
         }
         for (; x < screen->width; ++x, out += 3) memcpy(out, palette[0], 3);
     }
+}
+
+static int32_t give_up(gif_document* document, FILE* stream, unsigned char* rgb, int32_t status) {
+    free(rgb);
+    gif_free_document(document);
+    if (stream) fclose(stream);
+    return status;
 }
 
 int32_t read_gif(const char* path, unsigned char** pixels, uint32_t* width, uint32_t* height,
                  uint32_t* channels, uint32_t* format) {
     FILE* stream = fopen_native(path, "rb");
     if (!stream) return IMAGE_OPEN_FAILED;
-    gif_document* document = gif_load_stream(stream);
-    fclose(stream);
-    if (!document) return IMAGE_UNSUPPORTED;
+    gif_document* document = gif_new_document();
+    if (!gif_read_header(stream, document))
+        return give_up(document, stream, nullptr, IMAGE_UNSUPPORTED);
 
-    // Only a lone image drawn with the global colour table is a texture; animations, images
-    // behind extensions and images this library could not take in are not.
+    // The output is allocated before any image data is decoded: a screen the heap cannot hold
+    // fails at once, and since the document keeps only images inside the screen, no image can
+    // cost more than the output it is drawn into.
     const gif_logical_screen* screen = document->screen;
-    const gif_image* image = document->block_count == 1 ? document->blocks[0]->image : nullptr;
     size_t size = 0;
-    if (!image || !screen->has_global_table || screen->width == 0 || screen->height == 0 ||
-        !image_bytes(uint32_t(screen->width), uint32_t(screen->height), 3, &size)) {
-        gif_free_document(document);
-        return IMAGE_UNSUPPORTED;
-    }
+    if (!screen->has_global_table || screen->width == 0 || screen->height == 0 ||
+        !image_bytes(uint32_t(screen->width), uint32_t(screen->height), 3, &size))
+        return give_up(document, stream, nullptr, IMAGE_UNSUPPORTED);
+    unsigned char* rgb = static_cast<unsigned char*>(malloc(size));
+    if (!rgb) return give_up(document, stream, nullptr, IMAGE_DECODE_FAILED);
+    gif_read_blocks(stream, document);
+    fclose(stream);
+
+    // Only a lone image is a texture; animations, images behind extensions and images the
+    // library could not take in are not.
+    const gif_image* image = document->block_count == 1 ? document->blocks[0]->image : nullptr;
+    if (!image) return give_up(document, nullptr, rgb, IMAGE_UNSUPPORTED);
     *width = uint32_t(screen->width);
     *height = uint32_t(screen->height);
     *channels = 3;
     *format = IMAGE_PLAIN;
-    unsigned char* rgb = static_cast<unsigned char*>(malloc(size));
-    if (!rgb) {
-        gif_free_document(document);
-        return IMAGE_DECODE_FAILED;
-    }
     convert_to_rgb(screen, image, rgb);
     gif_free_document(document);
     *pixels = rgb;

@@ -85,9 +85,10 @@ struct Gif {
 };
 
 Bytes image_block(int width, int height, int root_bits, const std::vector<int>& codes,
-                  bool interlaced = false) {
-    Bytes b = {',', 0, 0, 0, 0, uint8_t(width), uint8_t(width >> 8), uint8_t(height),
-               uint8_t(height >> 8), uint8_t(interlaced ? 0x40 : 0), uint8_t(root_bits)};
+                  bool interlaced = false, int left = 0, int top = 0) {
+    Bytes b = {',', uint8_t(left), 0, uint8_t(top), 0, uint8_t(width), uint8_t(width >> 8),
+               uint8_t(height), uint8_t(height >> 8), uint8_t(interlaced ? 0x40 : 0),
+               uint8_t(root_bits)};
     fixture::append(b, sub_blocks(pack_codes(root_bits, codes)));
     return b;
 }
@@ -198,31 +199,29 @@ TEST(GifDecode, FileEndingInsideImageDataLeavesColourZero) {
     EXPECT_EQ(r.pixels, rgb_of(expected));
 }
 
-// Shapes the conversion to the logical screen must handle without reading outside the image's
-// rows or the table's entries.
-TEST(GifScreen, ImageAndScreenOfDifferentSizes) {
+// An image smaller than the logical screen is drawn at its place; the screen pixels it does not
+// cover read index 0, like pixels never decoded.
+TEST(GifScreen, ImageSmallerThanTheScreen) {
     struct Case {
         const char* name;
-        int screen_width, screen_height, width, height;
+        int width, height, left, top;
         std::vector<int> codes, indices;
     } cases[] = {
-        // Screen pixels outside a smaller image read index 0, like pixels never decoded.
-        {"SmallerImage", 3, 2, 2, 1, {1, 2}, {1, 2, 0, 0, 0, 0}},
-        // Only the part of a larger image inside the screen is shown.
-        {"LargerImage", 2, 1, 3, 2, {1, 2, 3, 3, 2, 1}, {1, 2}},
+        {"AtTheOrigin", 2, 1, 0, 0, {1, 2}, {1, 2, 0, 0, 0, 0}},
+        {"PlacedInside", 2, 1, 1, 1, {1, 2}, {0, 0, 0, 0, 1, 2}},
         // An image of height 0 has no rows at all.
-        {"EmptyImage", 2, 1, 2, 0, {}, {0, 0}},
+        {"Empty", 2, 0, 0, 0, {}, {0, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Gif gif;
-        gif.screen_width = c.screen_width;
-        gif.screen_height = c.screen_height;
-        gif.blocks = {image_block(c.width, c.height, 2, c.codes)};
+        gif.screen_width = 3;
+        gif.screen_height = 2;
+        gif.blocks = {image_block(c.width, c.height, 2, c.codes, false, c.left, c.top)};
         fixture::Result r = read(gif);
         ASSERT_EQ(r.status, IMAGE_OK);
-        EXPECT_EQ(r.width, uint32_t(c.screen_width));
-        EXPECT_EQ(r.height, uint32_t(c.screen_height));
+        EXPECT_EQ(r.width, 3u);
+        EXPECT_EQ(r.height, 2u);
         EXPECT_EQ(r.pixels, rgb_of(c.indices));
     }
 }
@@ -252,7 +251,10 @@ TEST(GifStatus, FilesThatAreNotOneDrawableImage) {
         {"NoBlocks", {}, true, 3, 1},
         {"NoGlobalTable", {one_image}, false, 3, 1},
         {"MinimumCodeSizeAbove11", {wide_roots}, true, 3, 1},
-        {"ImageBeyondTheBufferCap", {huge_image}, true, 3, 1},
+        {"ImageWiderThanTheScreen", {image_block(4, 1, 2, {1, 2, 3, 0})}, true, 3, 1},
+        {"ImageReachingPastTheScreen", {image_block(3, 1, 2, {1, 2, 3}, false, 1, 0)}, true, 3, 1},
+        {"ImageTallerThanTheScreen", {image_block(3, 2, 2, {1, 2, 3, 1, 2, 3})}, true, 3, 1},
+        {"HugeImageOnASmallScreen", {huge_image}, true, 3, 1},
         {"ScreenBeyondTheBufferCap", {one_image}, true, 0xFFFF, 0xFFFF},
         {"EmptyScreen", {one_image}, true, 0, 1},
     };

@@ -51,6 +51,12 @@ std::string write_jpeg(const std::string& name, int width, int height, int compo
     jpeg_finish_compress(&c);
     jpeg_destroy_compress(&c);
     fclose(f);
+    fixture::Bytes bytes;
+    if (FILE* in = fopen(path.c_str(), "rb")) {
+        for (int ch; (ch = getc(in)) != EOF;) bytes.push_back(uint8_t(ch));
+        fclose(in);
+    }
+    fixture::export_fixture(name, bytes);
     return path;
 }
 

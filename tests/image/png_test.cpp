@@ -31,6 +31,16 @@ struct PngSpec {
     png_color_16 background = {};
 };
 
+Bytes file_bytes(const std::string& path) {
+    Bytes b;
+    if (FILE* f = fopen(path.c_str(), "rb")) {
+        int c;
+        while ((c = getc(f)) != EOF) b.push_back(uint8_t(c));
+        fclose(f);
+    }
+    return b;
+}
+
 std::string write_png(const std::string& name, const PngSpec& s) {
     std::string path = fixture::scratch_dir() + "/" + name;
     FILE* f = fopen(path.c_str(), "wb");
@@ -54,6 +64,7 @@ std::string write_png(const std::string& name, const PngSpec& s) {
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     fclose(f);
+    fixture::export_fixture(name, file_bytes(path));
     return path;
 }
 
@@ -131,16 +142,6 @@ TEST(Png, EveryLayoutComesOutAsEightBitRgbOrRgba) {
         EXPECT_EQ(r.format, IMAGE_PLAIN);
         EXPECT_EQ(r.pixels, c.pixels);
     }
-}
-
-Bytes file_bytes(const std::string& path) {
-    Bytes b;
-    if (FILE* f = fopen(path.c_str(), "rb")) {
-        int c;
-        while ((c = getc(f)) != EOF) b.push_back(uint8_t(c));
-        fclose(f);
-    }
-    return b;
 }
 
 // A noisy image compresses badly, so cutting the file in half lands inside its image data.
