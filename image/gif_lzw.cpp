@@ -135,8 +135,9 @@ void lzw_decode_row(FILE* stream, lzw_decoder* d, unsigned char* __restrict row,
                 traced = prefix[traced];
             }
             if (steps >= 4094 || traced >= LZW_TABLE_SIZE) {
+                // An abandoned row leaves the stack as it was written; the next row may pop it.
                 if (defined >= 0)
-                    suffix[defined] =
+                    stack[bottom] = suffix[defined] =
                         static_cast<unsigned char>(lzw_root_of(prefix, previous, clear));
                 return;
             }
