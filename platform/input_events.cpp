@@ -67,24 +67,6 @@ WPARAM mouseKeyFlags(Uint32 buttons)
 
 LPARAM pointParam(int x, int y) { return MAKELPARAM(x, y); }
 
-}  // namespace
-
-namespace platform {
-
-UINT virtualKeyFromScancode(int scancode)
-{
-    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
-        return 'A' + static_cast<UINT>(scancode - SDL_SCANCODE_A);
-    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
-        return '1' + static_cast<UINT>(scancode - SDL_SCANCODE_1);
-    if (scancode == SDL_SCANCODE_0)
-        return '0';
-    for (const KeyMapping &m : keyTable)
-        if (m.scancode == scancode)
-            return m.vk;
-    return 0;
-}
-
 bool keyMessage(UINT vk, bool pressed, bool repeat, bool altHeld, MSG &msg)
 {
     if (vk == 0)
@@ -107,6 +89,24 @@ bool keyMessage(UINT vk, bool pressed, bool repeat, bool altHeld, MSG &msg)
     msg.wParam = vk;
     msg.lParam = MAKELPARAM(1, flags);
     return true;
+}
+
+}  // namespace
+
+namespace platform {
+
+UINT virtualKeyFromScancode(int scancode)
+{
+    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
+        return 'A' + static_cast<UINT>(scancode - SDL_SCANCODE_A);
+    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
+        return '1' + static_cast<UINT>(scancode - SDL_SCANCODE_1);
+    if (scancode == SDL_SCANCODE_0)
+        return '0';
+    for (const KeyMapping &m : keyTable)
+        if (m.scancode == scancode)
+            return m.vk;
+    return 0;
 }
 
 bool messageFromEvent(const SDL_Event &event, MSG &msg)
