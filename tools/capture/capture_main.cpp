@@ -3,6 +3,8 @@
 //                                                  PREFIX-<time>.png of the frame at each time
 //   gobo-capture --frames N                        N frames back to back on the real clock;
 //                                                  prints frames per second and CPU time
+//   gobo-capture --startup                         time from main to the first frame swapped,
+//                                                  by phase, then the set-up's parts apart
 // Like the demo it reads ../Textures relative to the working directory.
 #include <GL/gl.h>
 #include <SDL.h>
@@ -19,6 +21,8 @@
 
 #include "app/required_extensions.h"
 #include "glext/gl_extensions.h"
+#include "render/image_texture.h"
+#include "render/light_vector_volume.h"
 #include "render/renderer.h"
 #include "scene/camera.h"
 #include "scene/particle_system.h"
@@ -162,18 +166,83 @@ int runFrames(CaptureWindow &window, CaptureScene &scene, long count) {
     return 0;
 }
 
+double milliseconds() { return nanoseconds() * 1e-6; }
+
+// The set-up's parts one by one, outside the set-up, on files already in the page cache.
+void printSetUpParts() {
+    static const char *const files[6] = {"..\\Textures\\Spotlight.png", "..\\Textures\\font2.dds",
+                                         "..\\Textures\\Particle.png",  "..\\Textures\\Wood.dds",
+                                         "..\\Textures\\WoodBump.png",  "..\\Textures\\metalvent2.jpg"};
+    double reading = 0;
+    for (const char *file : files) {
+        ImageTexture texture;
+        const double start = milliseconds();
+        texture.load(file);
+        const double took = milliseconds() - start;
+        reading += took;
+        std::printf("  read %-28s %8.2f ms\n", file, took);
+    }
+    std::printf("  reading the six files            %8.2f ms\n", reading);
+    ImageTexture bump;
+    bump.load(files[4]);
+    double start = milliseconds();
+    bump.makeNormalMap();
+    std::printf("  normal map                       %8.2f ms\n", milliseconds() - start);
+    LightVectorVolume volume;
+    start = milliseconds();
+    volume.generate(64);
+    std::printf("  light vector volume (64)         %8.2f ms\n", milliseconds() - start);
+}
+
+int measureStartUp(double mainStart, double windowReady, double extensionsReady, CaptureWindow &window,
+                   CaptureScene &scene) {
+    SceneMembers members = scene.members();
+    const double setUpStart = milliseconds();
+    setUpScene(members);
+    const double setUpDone = milliseconds();
+    FrameState state;
+    renderSceneFrame(members, state, 0);
+    const double frameIssued = milliseconds();
+    glFinish();
+    const double frameDone = milliseconds();
+    window.swap();
+    const double swapped = milliseconds();
+    std::printf("main to first frame swapped        %8.2f ms\n", swapped - mainStart);
+    std::printf("  window and context               %8.2f ms\n", windowReady - mainStart);
+    std::printf("  extensions                       %8.2f ms\n", extensionsReady - windowReady);
+    std::printf("  scene set-up                     %8.2f ms\n", setUpDone - setUpStart);
+    std::printf("  first frame issued               %8.2f ms\n", frameIssued - setUpDone);
+    std::printf("  first frame drawn (glFinish)     %8.2f ms\n", frameDone - frameIssued);
+    std::printf("  swap                             %8.2f ms\n", swapped - frameDone);
+    std::printf("the set-up's parts, apart:\n");
+    printSetUpParts();
+    return 0;
+}
+
 int usage() {
     std::fprintf(stderr, "usage: gobo-capture --times T1,T2,... --out PREFIX\n"
-                         "       gobo-capture --frames N\n");
+                         "       gobo-capture --frames N\n"
+                         "       gobo-capture --startup\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
+    const double mainStart = milliseconds();
     std::vector<CaptureTime> times;
     std::string prefix;
     long frames = 0;
+    if (argc == 2 && std::string(argv[1]) == "--startup") {
+        CaptureWindow window(captureWidth, captureHeight);
+        const double windowReady = milliseconds();
+        if (!window.ok() || !loadExtensions()) return 1;
+        const double extensionsReady = milliseconds();
+        CaptureScene scene;
+        int status = measureStartUp(mainStart, windowReady, extensionsReady, window, scene);
+        tearDown(scene);
+        return status;
+    }
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (i + 1 >= argc) return usage();
