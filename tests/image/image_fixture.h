@@ -45,7 +45,11 @@ inline const std::string& scratch_dir() {
     static const std::string* dir = [] {
         auto* path = new std::string("/tmp/gobo-image-test-XXXXXX");
         if (!mkdtemp(path->data())) std::abort();
+        // Death-test children leave through exit() too; only the process that made the folder
+        // may remove it, or a child would delete it under its parent.
+        static const pid_t owner = getpid();
         std::atexit([] {
+            if (getpid() != owner) return;
             std::error_code ignored;
             std::filesystem::remove_all(scratch_dir(), ignored);
         });
