@@ -104,7 +104,10 @@ private:
 class SceneOnDriver : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        // Initialised once and never quit: SDL_Quit unloads the GL libraries that SDL opened,
+        // which would leave the driver's own start-up allocations without a module to name.
+        static const bool videoReady = SDL_Init(SDL_INIT_VIDEO) == 0;
+        ASSERT_TRUE(videoReady) << SDL_GetError();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
@@ -125,7 +128,6 @@ protected:
         }
         if (m_context) SDL_GL_DeleteContext(m_context);
         if (m_window) SDL_DestroyWindow(m_window);
-        SDL_Quit();
     }
 
     void setUp() {
