@@ -1,8 +1,21 @@
 // Switching the display between the program's full-screen mode and the desktop's.
 #pragma once
 
+#include "platform/windows_types.h"
+#include "scene/growable_array.h"
+
+// The modes the display offers, each record owned by the list's holder (new / delete).
+typedef GrowableArray<DEVMODE *> DisplayModeList;
+
 // Switches to the available mode that best matches the wanted depth, size and refresh rate;
 // true when the display was switched.
 bool SetFullScreenMode(int width, int height, unsigned bits, int refreshRate);
 // Returns to the desktop's mode; always true.
 bool RestoreDisplayMode();
+
+// Narrows the candidates to the best match: by depth (the wanted one, else the nearest deeper,
+// else the nearest shallower), then by width, height and refresh rate, each the closest to the
+// wanted value and closer to it than 0 is. Dropped records are deleted; the removals reorder the
+// list, and the first record left is the one to switch to. The list may end up empty.
+void SelectDisplayMode(DisplayModeList &candidates, int width, int height, unsigned bits,
+                       int refreshRate);
