@@ -23,7 +23,7 @@ public:
     BOOL PreCreateWindow(CREATESTRUCT &cs) override;
 
     // One frame: time, camera, particles, spotlight, the passes, the read-out, the swap.
-    void RenderFrame();
+    BOOL RenderFrame();  // the result of SwapBuffers
 
     HDC m_hDC;
     HGLRC m_hRC;

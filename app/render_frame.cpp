@@ -7,7 +7,7 @@
 
 SceneMembers SceneMembersOf(CMainFrame &frame);  // app/scene_setup.cpp
 
-void CMainFrame::RenderFrame()
+BOOL CMainFrame::RenderFrame()
 {
     // One set for the program, as there is one window and one clock.
     static FrameState state;
@@ -15,5 +15,5 @@ void CMainFrame::RenderFrame()
         measureFrameTime(state.clock, static_cast<std::uint64_t>(RDTSC()), m_clockFrequency);
     SceneMembers scene = SceneMembersOf(*this);
     renderSceneFrame(scene, state, dt);
-    SwapBuffers(m_hDC);
+    return SwapBuffers(m_hDC);
 }
