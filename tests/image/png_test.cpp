@@ -20,7 +20,7 @@ namespace {
 
 using fixture::Bytes;
 
-struct PngSpec {
+struct PngLayout {
     uint32_t width = 1, height = 1;
     int bit_depth = 8;
     int color_type = PNG_COLOR_TYPE_RGB;
@@ -41,7 +41,7 @@ Bytes file_bytes(const std::string& path) {
     return b;
 }
 
-std::string write_png(const std::string& name, const PngSpec& s) {
+std::string write_png(const std::string& name, const PngLayout& s) {
     std::string path = fixture::scratch_dir() + "/" + name;
     FILE* f = fopen(path.c_str(), "wb");
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -76,18 +76,18 @@ fixture::Result read(const std::string& path) {
 
 struct Case {
     const char* name;
-    PngSpec spec;
+    PngLayout layout;
     uint32_t channels;
     Bytes pixels;
 };
 
 TEST(Png, EveryLayoutComesOutAsEightBitRgbOrRgba) {
-    PngSpec rgb16;
+    PngLayout rgb16;
     rgb16.width = 2;
     rgb16.bit_depth = 16;
     rgb16.rows = {0x12, 0x34, 0xAB, 0xCD, 0x00, 0xFF, 0xFF, 0x00, 0x80, 0x01, 0x7F, 0xFF};
 
-    PngSpec grey1;
+    PngLayout grey1;
     grey1.width = 10;
     grey1.bit_depth = 1;
     grey1.color_type = PNG_COLOR_TYPE_GRAY;
@@ -97,7 +97,7 @@ TEST(Png, EveryLayoutComesOutAsEightBitRgbOrRgba) {
         fixture::append(grey1_pixels, {uint8_t(bit * 255), uint8_t(bit * 255), uint8_t(bit * 255)});
 
     // tRNS shorter than the palette: the entries it does not reach are opaque.
-    PngSpec palette;
+    PngLayout palette;
     palette.width = 3;
     palette.color_type = PNG_COLOR_TYPE_PALETTE;
     palette.palette = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}};
@@ -106,20 +106,20 @@ TEST(Png, EveryLayoutComesOutAsEightBitRgbOrRgba) {
 
     // Alpha 0 shows the background, 255 the pixel; no gAMA, so compositing is linear in the
     // stored values.
-    PngSpec rgba_bkgd;
+    PngLayout rgba_bkgd;
     rgba_bkgd.width = 3;
     rgba_bkgd.color_type = PNG_COLOR_TYPE_RGB_ALPHA;
     rgba_bkgd.rows = {200, 100, 50, 255, 200, 100, 50, 0, 0, 0, 0, 0};
     rgba_bkgd.has_background = true;
     rgba_bkgd.background = {0, 10, 20, 30, 0};
 
-    PngSpec grey_alpha;
+    PngLayout grey_alpha;
     grey_alpha.width = 2;
     grey_alpha.color_type = PNG_COLOR_TYPE_GRAY_ALPHA;
     grey_alpha.rows = {7, 255, 9, 0};
 
     // Rows must land top first.
-    PngSpec two_rows;
+    PngLayout two_rows;
     two_rows.height = 2;
     two_rows.rows = {1, 2, 3, 4, 5, 6};
 
@@ -134,10 +134,10 @@ TEST(Png, EveryLayoutComesOutAsEightBitRgbOrRgba) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fixture::Result r = read(write_png(std::string(c.name) + ".png", c.spec));
+        fixture::Result r = read(write_png(std::string(c.name) + ".png", c.layout));
         ASSERT_EQ(r.status, IMAGE_OK);
-        EXPECT_EQ(r.width, c.spec.width);
-        EXPECT_EQ(r.height, c.spec.height);
+        EXPECT_EQ(r.width, c.layout.width);
+        EXPECT_EQ(r.height, c.layout.height);
         EXPECT_EQ(r.channels, c.channels);
         EXPECT_EQ(r.format, IMAGE_PLAIN);
         EXPECT_EQ(r.pixels, c.pixels);
@@ -146,7 +146,7 @@ TEST(Png, EveryLayoutComesOutAsEightBitRgbOrRgba) {
 
 // A noisy image compresses badly, so cutting the file in half lands inside its image data.
 std::string noisy_png() {
-    PngSpec noisy;
+    PngLayout noisy;
     noisy.width = noisy.height = 64;
     uint32_t seed = 1;
     for (int i = 0; i < 64 * 64 * 3; ++i) {
