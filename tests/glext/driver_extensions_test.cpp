@@ -1,34 +1,19 @@
 // On the real driver (Mesa under Xvfb): the loader finds what the scene needs and each pointer it
 // stores is the function of its name.
 #include "glext/gl_extensions.h"
+#include "tests/support/gl_context.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 namespace {
 
-const char *liveExtensions() { return reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS)); }
-PROC liveProcAddress(const char *name) { return reinterpret_cast<PROC>(SDL_GL_GetProcAddress(name)); }
+using gltest::extensionString;
+using gltest::procAddress;
 
-// A hidden window with a current compatibility-profile context, for the life of the object.
-struct LiveContext {
-    SDL_Window *window = nullptr;
-    SDL_GLContext context = nullptr;
-
-    LiveContext() {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-        window = SDL_CreateWindow("glext", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window) context = SDL_GL_CreateContext(window);
-    }
-    ~LiveContext() {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
-    }
-};
+// The loader under test runs by hand on a context that has not loaded the table itself.
+const gltest::WindowSpec kWindow{"glext", 64, 64};
 
 GLint getInteger(GLenum name) {
     GLint v = 0;
@@ -37,9 +22,9 @@ GLint getInteger(GLenum name) {
 }
 
 TEST(DriverExtensions, FindsWhatTheSceneNeedsAndFetchesWorkingFunctions) {
-    LiveContext live;
-    ASSERT_NE(live.context, nullptr) << SDL_GetError();
-    glext::ExtensionLoader(liveExtensions, liveProcAddress).loadGlExtensions(nullptr);
+    gltest::GlContext live(kWindow, gltest::Extensions::Leave);
+    ASSERT_TRUE(live.ready()) << live.error();
+    glext::ExtensionLoader(extensionString, procAddress).loadGlExtensions(nullptr);
 
     // The required set, and what the upload and the renderer read.
     EXPECT_TRUE(glext::hasArbTextureEnvDot3);
@@ -86,13 +71,13 @@ TEST(DriverExtensionsDeathTest, CoreTexImage3DStandsInForTheExtension) {
     EXPECT_EXIT(
         {
             setenv("MESA_EXTENSION_OVERRIDE", "-GL_EXT_texture3D", 1);
-            LiveContext live;
-            if (!live.context) std::exit(2);
-            if (glext::containsExtension(liveExtensions(), "GL_EXT_texture3D")) std::exit(3);
-            glext::ExtensionLoader(liveExtensions, liveProcAddress).loadGlExtensions(nullptr);
+            gltest::GlContext live(kWindow, gltest::Extensions::Leave);
+            if (!live.ready()) std::exit(2);
+            if (glext::containsExtension(extensionString(), "GL_EXT_texture3D")) std::exit(3);
+            glext::ExtensionLoader(extensionString, procAddress).loadGlExtensions(nullptr);
             bool fallback = glext::hasExtTexture3D &&
                             glext::glTexImage3DEXT == reinterpret_cast<PFNGLTEXIMAGE3DEXTPROC>(
-                                                          liveProcAddress("glTexImage3D"));
+                                                          procAddress("glTexImage3D"));
             std::exit(fallback ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");

@@ -4,13 +4,14 @@
 #include "render/light_vector_volume.h"
 #include "render/renderer.h"
 #include "render/texture.h"
+#include "tests/support/gl_context.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,27 +20,12 @@ namespace {
 class DriverTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-        window = SDL_CreateWindow("render", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        context = SDL_GL_CreateContext(window);
-        ASSERT_NE(context, nullptr) << SDL_GetError();
-        glext::ExtensionLoader(
-            [] { return reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS)); },
-            [](const char *name) { return reinterpret_cast<PROC>(SDL_GL_GetProcAddress(name)); })
-            .loadGlExtensions(HDC());
+        live = std::make_unique<gltest::GlContext>(gltest::WindowSpec{"render", 64, 64});
+        ASSERT_TRUE(live->ready()) << live->error();
     }
-    static void TearDownTestSuite() {
-        SDL_GL_DeleteContext(context);
-        SDL_DestroyWindow(window);
-        SDL_Quit();
-    }
-    static SDL_Window *window;
-    static SDL_GLContext context;
+    static void TearDownTestSuite() { live.reset(); }
+    static inline std::unique_ptr<gltest::GlContext> live;
 };
-SDL_Window *DriverTest::window = nullptr;
-SDL_GLContext DriverTest::context = nullptr;
 
 unsigned char *raw(unsigned bytes, unsigned char value) {
     auto p = static_cast<unsigned char *>(std::malloc(bytes));

@@ -5,12 +5,12 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <GL/glu.h>
-#include <SDL.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +22,7 @@
 #include "scene/particle_system.h"
 #include "scene/scene_frame.h"
 #include "scene/scene_setup.h"
+#include "tests/support/gl_context.h"
 
 namespace {
 
@@ -57,9 +58,6 @@ private:
     std::string m_root;
     char *m_previous;
 };
-
-const char *glExtensionString() { return reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS)); }
-PROC sdlProcAddress(const char *name) { return reinterpret_cast<PROC>(SDL_GL_GetProcAddress(name)); }
 
 // The main window's members, with the demo's start values.
 struct Members {
@@ -104,19 +102,10 @@ private:
 class SceneOnDriver : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Initialised once and never quit: SDL_Quit unloads the GL libraries that SDL opened,
-        // which would leave the driver's own start-up allocations without a module to name.
-        static const bool videoReady = SDL_Init(SDL_INIT_VIDEO) == 0;
-        ASSERT_TRUE(videoReady) << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        m_window = SDL_CreateWindow("OpenGL", 0, 0, width, height,
-                                    SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
-        ASSERT_NE(m_window, nullptr) << SDL_GetError();
-        m_context = SDL_GL_CreateContext(m_window);
-        ASSERT_NE(m_context, nullptr) << SDL_GetError();
-        glext::ExtensionLoader(glExtensionString, sdlProcAddress).loadGlExtensions(nullptr);
+        // The demo's window: its title, size and 24 depth bits, without a border.
+        m_live = std::make_unique<gltest::GlContext>(
+            gltest::WindowSpec{"OpenGL", width, height, 24, SDL_WINDOW_BORDERLESS});
+        ASSERT_TRUE(m_live->ready()) << m_live->error();
         ParticleSystem::emissionCarry = 0;
         std::srand(1);
     }
@@ -126,8 +115,7 @@ protected:
             delete members.renderer;
             delete members.particles;
         }
-        if (m_context) SDL_GL_DeleteContext(m_context);
-        if (m_window) SDL_DestroyWindow(m_window);
+        m_live.reset();
     }
 
     void setUp() {
@@ -200,8 +188,7 @@ protected:
     FrameState state;
 
 private:
-    SDL_Window *m_window = nullptr;
-    SDL_GLContext m_context = nullptr;
+    std::unique_ptr<gltest::GlContext> m_live;
 };
 
 // Whether the light points down at the floor at the frame's time, so that the spot is on it.

@@ -6,8 +6,8 @@
 #include "image/dxt.h"
 #include "image/image.h"
 #include "image/upload.h"
+#include "tests/support/gl_context.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <GL/glext.h>
@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -25,27 +26,12 @@ using Bytes = std::vector<unsigned char>;
 class UploadDriver : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-        window = SDL_CreateWindow("upload", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        context = SDL_GL_CreateContext(window);
-        ASSERT_NE(context, nullptr) << SDL_GetError();
-        glext::ExtensionLoader(
-            [] { return reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS)); },
-            [](const char *name) { return reinterpret_cast<PROC>(SDL_GL_GetProcAddress(name)); })
-            .loadGlExtensions(HDC());
+        live = std::make_unique<gltest::GlContext>(gltest::WindowSpec{"upload", 64, 64});
+        ASSERT_TRUE(live->ready()) << live->error();
     }
-    static void TearDownTestSuite() {
-        SDL_GL_DeleteContext(context);
-        SDL_DestroyWindow(window);
-        SDL_Quit();
-    }
-    static SDL_Window *window;
-    static SDL_GLContext context;
+    static void TearDownTestSuite() { live.reset(); }
+    static inline std::unique_ptr<gltest::GlContext> live;
 };
-SDL_Window *UploadDriver::window = nullptr;
-SDL_GLContext UploadDriver::context = nullptr;
 
 struct DxtImage {
     const char *name;
@@ -160,7 +146,9 @@ TEST_F(UploadDriver, CompressedChainsReadBackWithinBitReplication) {
         EXPECT_LE(worst[0], 8);
         EXPECT_LE(worst[1], 4);
         EXPECT_LE(worst[2], 8);
-        if (img.channels == 4) EXPECT_LE(worst[3], 2);
+        if (img.channels == 4) {
+            EXPECT_LE(worst[3], 2);
+        }
     }
 }
 
