@@ -1,6 +1,7 @@
-// Preloaded into the program under test: notes each message box (caption and text) and counts
-// buffer swaps, then hands every call on to SDL itself. The program runs unchanged; the notes go
-// to the file named by GOBO_OBSERVER_LOG.
+// Preloaded into the program under test: notes each message box (caption and text), counts
+// buffer swaps and notes each frame's camera view (the first model-view matrix the frame reads
+// back, right after loading the view), then hands every call on to SDL or OpenGL itself. The
+// program runs unchanged; the notes go to the file named by GOBO_OBSERVER_LOG.
 #include <SDL.h>
 
 #include <dlfcn.h>
@@ -11,6 +12,10 @@
 namespace {
 
 long swapCount = 0;
+// The next model-view read-back is the frame's camera view: true from the start and after
+// every swap.
+bool viewPending = true;
+FILE *viewLog = nullptr;
 
 FILE *openLog()
 {
@@ -51,7 +56,29 @@ extern "C" int SDL_ShowSimpleMessageBox(Uint32 flags, const char *title, const c
 extern "C" void SDL_GL_SwapWindow(SDL_Window *window)
 {
     ++swapCount;
+    viewPending = true;
     using Fn = void (*)(SDL_Window *);
     static Fn real = next<Fn>("SDL_GL_SwapWindow");
     real(window);
+}
+
+// "view" and the 16 floats, column by column, one line per frame that read one.
+extern "C" void glGetFloatv(unsigned int pname, float *data)
+{
+    using Fn = void (*)(unsigned int, float *);
+    static Fn real = next<Fn>("glGetFloatv");
+    real(pname, data);
+    const unsigned int modelViewMatrix = 0x0BA6;
+    if (pname != modelViewMatrix || !viewPending || !data)
+        return;
+    viewPending = false;
+    if (!viewLog)
+        viewLog = openLog();
+    if (!viewLog)
+        return;
+    std::fprintf(viewLog, "view");
+    for (int i = 0; i < 16; ++i)
+        std::fprintf(viewLog, " %.9g", data[i]);
+    std::fprintf(viewLog, "\n");
+    std::fflush(viewLog);
 }

@@ -1,0 +1,235 @@
+// The real program driven the way a user drives it, with xdotool's keys and pointer moves on the
+// test run's X server: Escape, Alt+Enter, the camera keys, mouse look and Space.
+//
+// Each frame's camera view is read back by the preloaded observer (the model-view matrix the
+// frame loads); the window's pixels are read with XGetImage. The X server offers one display
+// mode, the desktop's, so "full screen" here is the border-less window at the top left in that
+// mode: the selection picks the desktop's mode and no switch happens, and what the tests can
+// tell full screen and a window apart by is the program's behaviour (Escape, the cursor).
+#include "tests/e2e/x_program.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace e2e;
+using namespace std::chrono_literals;
+
+// ---- the frame's camera, from the view matrix (column-major) -------------------------------
+
+struct Vec {
+    double x, y, z;
+};
+
+double dot(const Vec &a, const Vec &b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double length(const Vec &a) { return std::sqrt(dot(a, a)); }
+
+struct View {
+    float m[16];
+
+    // The view is a rotation (with the z mirror) R and then the translation by minus the
+    // camera's position p, so its last column is -R p and p = -R^T t.
+    Vec position() const
+    {
+        double p[3];
+        for (int c = 0; c < 3; ++c)
+            p[c] = -(m[4 * c] * m[12] + m[4 * c + 1] * m[13] + m[4 * c + 2] * m[14]);
+        return Vec{p[0], p[1], p[2]};
+    }
+    // Where the camera looks: minus its back axis (m2, m6, m10).
+    Vec forward() const { return Vec{-m[2], -m[6], -m[10]}; }
+};
+
+int viewCount(const std::string &log)
+{
+    int n = 0;
+    for (size_t at = log.find("view "); at != std::string::npos; at = log.find("view ", at + 1))
+        ++n;
+    return n;
+}
+
+// The camera of the last frame drawn.
+bool lastView(const std::string &log, View &view)
+{
+    const size_t at = log.rfind("view ");
+    if (at == std::string::npos)
+        return false;
+    std::istringstream line(log.substr(at + 5, log.find('\n', at) - at - 5));
+    for (float &v : view.m)
+        if (!(line >> v))
+            return false;
+    return true;
+}
+
+// ---- driving it ----------------------------------------------------------------------------
+
+void xdotool(const std::string &args)
+{
+    const std::string command = "xdotool " + args;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// The program started and drawing: its window found and some frames noted.
+class Running : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(x.display(), nullptr) << "no X display";
+        const std::vector<Window> windows = x.waitForWindows("OpenGL", 30s);
+        ASSERT_EQ(windows.size(), 1u);
+        window = windows[0];
+        waitForFrames(5);
+    }
+
+    // Waits until `more` frames beyond those noted so far have been drawn.
+    void waitForFrames(int more)
+    {
+        const int target = viewCount(gobo.log()) + more;
+        const auto end = Clock::now() + 30s;
+        while (viewCount(gobo.log()) < target && Clock::now() < end)
+            std::this_thread::sleep_for(20ms);
+        ASSERT_GE(viewCount(gobo.log()), target) << "frames are drawn";
+    }
+
+    View currentView()
+    {
+        View v{};
+        EXPECT_TRUE(lastView(gobo.log(), v)) << gobo.log().substr(0, 400);
+        return v;
+    }
+
+    void expectExitZero()
+    {
+        const std::optional<int> status = gobo.waitForExit(15s);
+        ASSERT_TRUE(status.has_value()) << "the program ends";
+        ASSERT_TRUE(WIFEXITED(*status));
+        EXPECT_EQ(WEXITSTATUS(*status), 0);
+    }
+
+    XServer x;
+    Program gobo{Program::Environment{}};
+    Window window = 0;
+};
+
+int countPixels(const std::vector<unsigned long> &px, int width, int x0, int y0, int x1, int y1,
+                bool (*test)(unsigned long))
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (test(px[static_cast<size_t>(y) * width + x]))
+                ++n;
+    return n;
+}
+
+bool isBlack(unsigned long p) { return (p & 0xFFFFFF) == 0; }
+bool isBright(unsigned long p)
+{
+    return ((p >> 16) & 0xFF) >= 160 && ((p >> 8) & 0xFF) >= 160 && (p & 0xFF) >= 160;
+}
+
+// ---- tests ---------------------------------------------------------------------------------
+
+TEST_F(Running, EscapeInFullScreenQuits)
+{
+    xdotool("key Escape");
+    expectExitZero();
+    EXPECT_TRUE(x.windowsNamed("OpenGL").empty());
+}
+
+TEST_F(Running, AltEnterLeavesFullScreenThenEscapeShowsTheCursorAndASecondQuits)
+{
+    EXPECT_TRUE(x.cursorInvisible());
+    xdotool("key alt+Return");
+    waitForFrames(3);
+    const XServer::Geometry g = x.geometry(window);
+    EXPECT_EQ(g.x, 0) << "the window's own place is the top left";
+    EXPECT_EQ(g.y, 0);
+    EXPECT_EQ(g.width, 1024);
+    EXPECT_EQ(g.height, 768);
+    EXPECT_TRUE(x.cursorInvisible()) << "mouse look stays on";
+
+    xdotool("key Escape");
+    waitForFrames(3);
+    EXPECT_FALSE(gobo.waitForExit(200ms).has_value()) << "in a window the first Escape does not quit";
+    EXPECT_FALSE(x.cursorInvisible()) << "it shows the cursor";
+
+    xdotool("key Escape");
+    expectExitZero();
+}
+
+TEST_F(Running, AHeldArrowKeyMovesTheCameraTheWayItLooks)
+{
+    const View before = currentView();
+    const Vec start = before.position();
+    EXPECT_NEAR(start.x, 640, 0.5);
+    EXPECT_NEAR(start.y, 500, 0.5);
+    EXPECT_NEAR(start.z, -450, 0.5);
+    const std::vector<unsigned long> framePixelsBefore = x.pixels(window);
+
+    xdotool("keydown Up sleep 0.6 keyup Up");
+    waitForFrames(3);
+    const View after = currentView();
+    const Vec end = after.position();
+    const Vec moved{end.x - start.x, end.y - start.y, end.z - start.z};
+    // 1500 units a second for the time the key was down, give or take a frame or two.
+    EXPECT_GT(length(moved), 300) << "the camera moved";
+    EXPECT_LT(length(moved), 2000);
+    EXPECT_GT(dot(moved, before.forward()) / length(moved), 0.999) << "forward, along the view";
+    EXPECT_LT(moved.y, 0) << "the view looks down, so forward sinks";
+    EXPECT_NEAR(after.forward().y, before.forward().y, 1e-5) << "the keys do not turn the view";
+    EXPECT_NE(x.pixels(window), framePixelsBefore);
+}
+
+TEST_F(Running, MouseMovementsTurnTheView)
+{
+    const View start = currentView();
+    const Vec f0 = start.forward();
+    EXPECT_NEAR(f0.y, -std::sin(30 * M_PI / 180), 1e-4) << "pitch 30 at start";
+    const std::vector<unsigned long> px0 = x.pixels(window);
+
+    // 300 pixels below the centre: the vertical axis is inverted, so pitch goes down by 30
+    // degrees and the view tilts up to the horizon; the upper half fills with the black beyond
+    // the floor.
+    xdotool("mousemove 512 684");
+    waitForFrames(3);
+    const View tilted = currentView();
+    EXPECT_NEAR(tilted.forward().y, 0, 1e-4) << "level";
+    const std::vector<unsigned long> px1 = x.pixels(window);
+    ASSERT_EQ(px0.size(), 1024u * 768u);
+    ASSERT_EQ(px1.size(), px0.size());
+    const int black0 = countPixels(px0, 1024, 0, 0, 1024, 384, isBlack);
+    const int black1 = countPixels(px1, 1024, 0, 0, 1024, 384, isBlack);
+    EXPECT_GT(black1, black0 + 1024 * 384 / 10) << black0 << " -> " << black1;
+
+    // 100 pixels right of the centre: 10 degrees of yaw, the pitch as it was.
+    xdotool("mousemove 612 384");
+    waitForFrames(3);
+    const Vec a = tilted.forward(), b = currentView().forward();
+    const double turn = std::atan2(a.x * b.z - a.z * b.x, a.x * b.x + a.z * b.z) * 180 / M_PI;
+    EXPECT_NEAR(std::fabs(turn), 10, 0.01);
+    EXPECT_NEAR(b.y, 0, 1e-4);
+}
+
+TEST_F(Running, SpaceHidesTheReadOutAndShowsItAgain)
+{
+    // The read-out's white digits in the top-left corner, above the floor's far edge.
+    auto readOut = [&] {
+        const std::vector<unsigned long> px = x.pixels(window);
+        return px.size() == 1024u * 768u ? countPixels(px, 1024, 0, 0, 160, 48, isBright) : -1;
+    };
+    EXPECT_GT(readOut(), 20) << "shown from the start";
+    xdotool("key space");
+    waitForFrames(3);
+    EXPECT_EQ(readOut(), 0) << "hidden";
+    xdotool("key space");
+    waitForFrames(3);
+    EXPECT_GT(readOut(), 20) << "shown again";
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+// The real program under the test run's X server: gobo started from <build>/bin with the
+// observer preloaded (tests/e2e/sdl_observer.cpp), and the server's view of its windows, cursor
+// and pixels through Xlib.
+#pragma once
+
+#include <gtest/gtest.h>
+
+// After GoogleTest: Xlib's macros (None, Bool, Success) would rename parts of it.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+inline const std::string binDir = std::string(GOBO_BINARY_DIR) + "/bin";
+
+// ---- the program ---------------------------------------------------------------------------
+
+class Program {
+public:
+    using Environment = std::vector<std::pair<std::string, std::string>>;
+    explicit Program(const Environment &env)
+    {
+        m_log = binDir + "/e2e-observer-" + std::to_string(getpid()) + ".log";
+        std::remove(m_log.c_str());
+        std::string preload = GOBO_OBSERVER_PATH;
+        if (const char *existing = std::getenv("LD_PRELOAD"))
+            if (*existing)
+                preload = std::string(existing) + ":" + preload;
+        m_pid = fork();
+        if (m_pid == 0) {
+            // A group of its own: SDL shows message boxes from a child process, which must end
+            // with the program if a test gives up on it.
+            setpgid(0, 0);
+            if (chdir(binDir.c_str()) != 0)
+                _exit(127);
+            setenv("LD_PRELOAD", preload.c_str(), 1);
+            setenv("GOBO_OBSERVER_LOG", m_log.c_str(), 1);
+            for (const auto &[name, value] : env)
+                setenv(name.c_str(), value.c_str(), 1);
+            execl("./gobo", "gobo", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+    }
+    ~Program()
+    {
+        if (m_pid > 0 && !m_status) {
+            kill(-m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        std::remove(m_log.c_str());
+    }
+
+    // The exit status, once the program has ended within the time given.
+    std::optional<int> waitForExit(std::chrono::milliseconds limit)
+    {
+        const auto end = Clock::now() + limit;
+        while (!m_status && Clock::now() < end) {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid)
+                m_status = status;
+            else
+                std::this_thread::sleep_for(20ms);
+        }
+        return m_status;
+    }
+
+    std::string log() const
+    {
+        std::ifstream in(m_log);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+private:
+    pid_t m_pid = -1;
+    std::optional<int> m_status;
+    std::string m_log;
+};
+
+// ---- the X server --------------------------------------------------------------------------
+
+class XServer {
+public:
+    XServer() : m_display(XOpenDisplay(nullptr))
+    {
+        // SDL marks a border-less window through this atom only when the server knows it
+        // already (a window manager would have made it); make it, so that the mark can be read.
+        if (m_display)
+            m_motifHints = XInternAtom(m_display, "_MOTIF_WM_HINTS", False);
+    }
+    ~XServer()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+
+    Display *display() const { return m_display; }
+
+    std::vector<Window> windowsNamed(const std::string &name)
+    {
+        std::vector<Window> found;
+        collect(DefaultRootWindow(m_display), name, found);
+        return found;
+    }
+
+    std::vector<Window> waitForWindows(const std::string &name, std::chrono::milliseconds limit)
+    {
+        const auto end = Clock::now() + limit;
+        for (;;) {
+            std::vector<Window> found = windowsNamed(name);
+            if (!found.empty() || Clock::now() >= end)
+                return found;
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+
+    struct Geometry {
+        int x, y, width, height;
+        bool viewable;
+    };
+    Geometry geometry(Window w)
+    {
+        XWindowAttributes a{};
+        XGetWindowAttributes(m_display, w, &a);
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates(m_display, w, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
+        return Geometry{x, y, a.width, a.height, a.map_state == IsViewable};
+    }
+
+    // The decorations field of the window's Motif hints, or -1 when it sets none.
+    long decorations(Window w)
+    {
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char *data = nullptr;
+        long result = -1;
+        if (XGetWindowProperty(m_display, w, m_motifHints, 0, 5, False, AnyPropertyType, &type,
+                               &format, &count, &after, &data) == Success &&
+            data && format == 32 && count >= 3) {
+            const long *hints = reinterpret_cast<const long *>(data);
+            if (hints[0] & 2)  // MWM_HINTS_DECORATIONS
+                result = hints[2];
+        }
+        if (data)
+            XFree(data);
+        return result;
+    }
+
+    // Whether the cursor the server shows now has no visible pixel.
+    bool cursorInvisible()
+    {
+        XFixesCursorImage *image = XFixesGetCursorImage(m_display);
+        if (!image)
+            return false;
+        bool invisible = true;
+        for (int i = 0; i < image->width * image->height; ++i)
+            if ((image->pixels[i] >> 24) & 0xFF)
+                invisible = false;
+        XFree(image);
+        return invisible;
+    }
+
+    std::vector<unsigned long> pixels(Window w)
+    {
+        const Geometry g = geometry(w);
+        std::vector<unsigned long> out;
+        XImage *image = XGetImage(m_display, w, 0, 0, g.width, g.height, AllPlanes, ZPixmap);
+        if (!image)
+            return out;
+        out.reserve(static_cast<size_t>(g.width) * g.height);
+        for (int y = 0; y < g.height; ++y)
+            for (int x = 0; x < g.width; ++x)
+                out.push_back(XGetPixel(image, x, y));
+        XDestroyImage(image);
+        return out;
+    }
+
+    // What a window manager sends when the user closes a window.
+    void requestClose(Window w)
+    {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_display, w, False, NoEventMask, &e);
+        XFlush(m_display);
+    }
+
+private:
+    // The title as a window manager reads it: _NET_WM_NAME (UTF-8), else WM_NAME.
+    std::string title(Window w)
+    {
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char *data = nullptr;
+        std::string result;
+        const Atom netName = XInternAtom(m_display, "_NET_WM_NAME", False);
+        if (XGetWindowProperty(m_display, w, netName, 0, 1024, False, AnyPropertyType, &type,
+                               &format, &count, &after, &data) == Success &&
+            data && format == 8)
+            result.assign(reinterpret_cast<const char *>(data), count);
+        if (data)
+            XFree(data);
+        char *name = nullptr;
+        if (result.empty() && XFetchName(m_display, w, &name) && name) {
+            result = name;
+            XFree(name);
+        }
+        return result;
+    }
+
+    void collect(Window w, const std::string &name, std::vector<Window> &found)
+    {
+        if (title(w) == name)
+            found.push_back(w);
+        Window root, parent, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(m_display, w, &root, &parent, &children, &count)) {
+            for (unsigned int i = 0; i < count; ++i)
+                collect(children[i], name, found);
+            if (children)
+                XFree(children);
+        }
+    }
+
+    Display *m_display;
+    Atom m_motifHints = None;
+};
+
+}  // namespace e2e
