@@ -91,9 +91,10 @@ protected:
     {
         const int target = viewCount(gobo.log()) + more;
         const auto end = Clock::now() + 30s;
-        while (viewCount(gobo.log()) < target && Clock::now() < end)
-            std::this_thread::sleep_for(20ms);
-        ASSERT_GE(viewCount(gobo.log()), target) << "frames are drawn";
+        // waitForExit polls for a moment: a program that has ended draws no more.
+        while (viewCount(gobo.log()) < target && Clock::now() < end && !gobo.waitForExit(1ms))
+            ;
+        ASSERT_GE(viewCount(gobo.log()), target) << "frames are drawn, the program running";
     }
 
     View currentView()
