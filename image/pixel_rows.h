@@ -1,8 +1,8 @@
 #pragma once
-// Row conversions shared by the BMP and TGA readers, written for speed: each pixel is moved with
-// one 4-byte load and one 4-byte store, the store's fourth byte being overwritten by the next
-// pixel. The last pixel of a call is moved byte by byte, so nothing is written past dst's
-// count pixels (rows may be written in any order) and nothing read past src's.
+// Row conversions shared by the BMP and TGA readers, written for speed. None reads past src's
+// count pixels or writes past dst's (rows may be written in any order): where a wide store
+// carries bytes beyond the pixels it converts, the next step overwrites them, and the last
+// pixels of a call are moved on their own.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,14 +18,45 @@ inline void store32(uint8_t* p, uint32_t v) {
     std::memcpy(p, &v, 4);
 }
 
-// Blue, green, red to red, green, blue.
+// Sixteen bytes as one value; GCC and Clang turn the shuffles and masks below into plain SSE2
+// on x86-64 (byte shifts, and, or), and into NEON elsewhere.
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+
+inline Bytes16 load16(const uint8_t* p) {
+    Bytes16 v;
+    std::memcpy(&v, p, 16);
+    return v;
+}
+
+inline void store16(uint8_t* p, Bytes16 v) {
+    std::memcpy(p, &v, 16);
+}
+
+// Blue, green, red to red, green, blue, five pixels to a 16-byte load and store: each pixel's
+// first byte takes the byte two places on, its last the byte two places back, its middle stays.
+// A loop of one 4-byte move per pixel is so short that where its few instructions happen to
+// straddle a 64-byte code boundary it runs at half speed; this one does five times the work
+// per pass. The store's 16th byte is the next pixel's first, which the next step writes; a
+// step runs only while six pixels are left, so neither the load nor the store leaves the rows.
 inline void bgr_to_rgb(const uint8_t* src, uint8_t* dst, size_t count) {
-    if (count == 0) return;
-    for (size_t i = 0; i + 1 < count; ++i, src += 3, dst += 3)
-        store32(dst, __builtin_bswap32(load32(src)) >> 8);
-    dst[0] = src[2];
-    dst[1] = src[1];
-    dst[2] = src[0];
+    const Bytes16 zero = {};
+    const Bytes16 middle = {0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0};
+    const Bytes16 first = {255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0};
+    const Bytes16 last = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0};
+    size_t i = 0;
+    for (; i + 6 <= count; i += 5, src += 15, dst += 15) {
+        Bytes16 v = load16(src);
+        Bytes16 ahead = __builtin_shufflevector(v, zero, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,
+                                                15, 16, 16);
+        Bytes16 behind = __builtin_shufflevector(zero, v, 0, 0, 16, 17, 18, 19, 20, 21, 22, 23, 24,
+                                                 25, 26, 27, 28, 29);
+        store16(dst, (v & middle) | (ahead & first) | (behind & last));
+    }
+    for (; i < count; ++i, src += 3, dst += 3) {
+        dst[0] = src[2];
+        dst[1] = src[1];
+        dst[2] = src[0];
+    }
 }
 
 // Blue, green, red, alpha to red, green, blue, alpha: whole pixels, no overlap needed.

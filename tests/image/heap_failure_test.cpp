@@ -1,0 +1,265 @@
+// Readers on a heap that cannot supply their output or working buffer: each returns
+// IMAGE_DECODE_FAILED, hands no buffer over and leaves nothing allocated. The GIF reader's
+// document and the JPEG library's own memory are not among them: their failures end the program
+// by design, so those readers are refused only their output.
+//
+// This executable replaces malloc, calloc, realloc and free (glibc's documented way of supplying
+// an allocator) with a thin layer over glibc's own that keeps count of the bytes held and refuses
+// requests from a chosen size on. Under AddressSanitizer, which supplies malloc itself, the layer
+// is left out and the test skipped.
+
+#include <gtest/gtest.h>
+
+#include <jpeglib.h>
+#include <malloc.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/image/image_fixture.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define GOBO_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GOBO_ASAN 1
+#endif
+#endif
+
+namespace heap {
+size_t refuse_from = SIZE_MAX;  // requests of at least this many bytes fail...
+int spare = 0;                  // ...once this many of them have been granted
+int refused = 0;
+long long held = 0;  // usable bytes of the blocks live now
+}  // namespace heap
+
+#if !defined(GOBO_ASAN)
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* block, size_t size);
+void __libc_free(void* block);
+
+static bool grant(size_t size) {
+    if (size < heap::refuse_from) return true;
+    if (heap::spare > 0) {
+        --heap::spare;
+        return true;
+    }
+    ++heap::refused;
+    return false;
+}
+
+static void* hold(void* block) {
+    if (block != nullptr) heap::held += (long long)malloc_usable_size(block);
+    return block;
+}
+
+void* malloc(size_t size) noexcept {
+    return grant(size) ? hold(__libc_malloc(size)) : nullptr;
+}
+
+void* calloc(size_t count, size_t size) noexcept {
+    size_t total = 0;
+    if (__builtin_mul_overflow(count, size, &total)) total = SIZE_MAX;
+    return grant(total) ? hold(__libc_calloc(count, size)) : nullptr;
+}
+
+void* realloc(void* block, size_t size) noexcept {
+    if (!grant(size)) return nullptr;
+    long long before = block != nullptr ? (long long)malloc_usable_size(block) : 0;
+    void* moved = __libc_realloc(block, size);
+    // A null result is a failure that leaves the block, except for size 0, which frees it.
+    if (moved != nullptr || size == 0) heap::held -= before;
+    return hold(moved);
+}
+
+void free(void* block) noexcept {
+    if (block != nullptr) heap::held -= (long long)malloc_usable_size(block);
+    __libc_free(block);
+}
+}
+#endif
+
+namespace {
+
+using fixture::Bytes;
+
+constexpr uint32_t kSide = 256;
+constexpr size_t kRgbBytes = size_t(kSide) * kSide * 3;
+
+Bytes bmp(uint32_t bits, uint32_t compression, const Bytes& data) {
+    Bytes b(54, 0);
+    fixture::put32(b, 18, kSide);
+    fixture::put32(b, 22, kSide);
+    fixture::put16(b, 28, bits);
+    fixture::put32(b, 30, compression);
+    if (bits == 8) b.resize(54 + 1024, 0x40);
+    fixture::append(b, data);
+    return b;
+}
+
+Bytes tga(uint32_t width, uint32_t height, uint8_t depth, const Bytes& data) {
+    Bytes b(18, 0);
+    b[2] = depth == 8 ? 1 : 2;
+    if (depth == 8) {
+        fixture::put16(b, 5, 256);
+        b[7] = 24;
+        b.resize(18 + 768, 0x80);
+    }
+    fixture::put16(b, 12, width);
+    fixture::put16(b, 14, height);
+    b[16] = depth;
+    fixture::append(b, data);
+    return b;
+}
+
+// Runs of 63 (the longest a byte can say) of one value, `values` of them in all.
+Bytes pcx(uint32_t width, uint32_t height, uint8_t planes, size_t values) {
+    Bytes b(128, 0);
+    b[0] = 10;
+    b[1] = 5;
+    b[2] = 1;
+    b[3] = 8;
+    fixture::put16(b, 8, width - 1);
+    fixture::put16(b, 10, height - 1);
+    b[65] = planes;
+    for (size_t left = values; left > 0; left -= std::min<size_t>(left, 63))
+        fixture::append(b, {uint8_t(0xC0 + std::min<size_t>(left, 63)), 0x21});
+    if (planes == 1) {
+        b.push_back(12);
+        b.resize(b.size() + 768, 0x33);
+    }
+    return b;
+}
+
+// The header alone: the reader allocates the data size and takes what the file holds.
+Bytes dds_dxt1() {
+    Bytes b = {'D', 'D', 'S', ' '};
+    b.resize(128, 0);
+    fixture::put32(b, 4 + 8, kSide);
+    fixture::put32(b, 4 + 12, kSide);
+    b[4 + 80] = 'D';
+    b[4 + 81] = 'X';
+    b[4 + 82] = 'T';
+    b[4 + 83] = '1';
+    return b;
+}
+
+// One image filling the screen, two colours, LZW data of a clear and an end code.
+Bytes gif() {
+    Bytes b = {'G', 'I', 'F', '8', '7', 'a'};
+    fixture::put16(b, 6, kSide);
+    fixture::put16(b, 8, kSide);
+    fixture::append(b, {0x80, 0, 0, 0, 0, 0, 255, 255, 255, 0x2C, 0, 0, 0, 0});
+    fixture::put16(b, b.size(), kSide);
+    fixture::put16(b, b.size(), kSide);
+    fixture::append(b, {0, 2, 1, 0x2C, 0, 0x3B});
+    return b;
+}
+
+std::string write_png() {
+    std::string path = fixture::scratch_dir() + "/out.png";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (f == nullptr || setjmp(png_jmpbuf(png))) std::abort();
+    png_init_io(png, f);
+    png_set_IHDR(png, info, kSide, kSide, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<uint8_t> row(kSide * 3, 0x5A);
+    for (uint32_t y = 0; y < kSide; ++y) png_write_row(png, row.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return path;
+}
+
+std::string write_jpeg() {
+    std::string path = fixture::scratch_dir() + "/out.jpg";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) std::abort();
+    jpeg_compress_struct c;
+    jpeg_error_mgr errors;
+    c.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&c);
+    jpeg_stdio_dest(&c, f);
+    c.image_width = kSide;
+    c.image_height = kSide;
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<uint8_t> row(kSide * 3, 0x5A);
+    JSAMPROW rows[1] = {row.data()};
+    while (c.next_scanline < c.image_height) jpeg_write_scanlines(&c, rows, 1);
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    std::fclose(f);
+    return path;
+}
+
+struct Case {
+    const char* name;
+    fixture::Reader reader;
+    std::string path;
+    size_t refuse_from;  // the buffer refused is the first request this large...
+    int spare;           // ...after this many of them
+};
+
+TEST(ReaderHeapFailure, RefusedBufferYieldsDecodeFailedAndLeavesNothingAllocated) {
+#if defined(GOBO_ASAN)
+    GTEST_SKIP() << "AddressSanitizer supplies malloc itself, which this test would replace";
+#endif
+    const Case cases[] = {
+        {"BMP 8-bit output", read_bmp, fixture::write_file("a.bmp", bmp(8, 0, Bytes(kSide * kSide, 7))),
+         kRgbBytes, 0},
+        {"BMP RLE8 output, zeroed", read_bmp, fixture::write_file("b.bmp", bmp(8, 1, {0, 1})),
+         kRgbBytes, 0},
+        {"TGA colour-mapped output", read_tga,
+         fixture::write_file("a.tga", tga(kSide, kSide, 8, Bytes(kSide * kSide, 3))), kRgbBytes, 0},
+        // The whole file is a working buffer; a 64 by 64 file is larger than its output.
+        {"TGA whole-file buffer", read_tga,
+         fixture::write_file("b.tga", tga(64, 64, 24, Bytes(64 * 64 * 3, 9))), 18 + 64 * 64 * 3, 0},
+        {"PCX 8-bit output", read_pcx, fixture::write_file("a.pcx", pcx(kSide, kSide, 1, kSide * kSide)),
+         kRgbBytes, 0},
+        // One row: the output and the plane buffer are both width × 3 bytes, the output first.
+        {"PCX 24-bit plane buffer", read_pcx, fixture::write_file("b.pcx", pcx(4096, 1, 3, 4096 * 3)),
+         4096 * 3, 1},
+        {"DDS data", read_dds, fixture::write_file("a.dds", dds_dxt1()), kSide * kSide / 2, 0},
+        {"PNG output", read_png, write_png(), kRgbBytes, 0},
+        {"GIF output", read_gif, fixture::write_file("a.gif", gif()), kRgbBytes, 0},
+        {"JPEG output", read_jpeg, write_jpeg(), kRgbBytes, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // First with the whole heap: the file is good, and one-time allocations are made.
+        unsigned char* pixels = nullptr;
+        uint32_t width = 0, height = 0, channels = 0, format = 0;
+        ASSERT_EQ(c.reader(c.path.c_str(), &pixels, &width, &height, &channels, &format), IMAGE_OK);
+        std::free(pixels);
+
+        pixels = fixture::sentinel();
+        long long before = heap::held;
+        heap::refused = 0;
+        heap::spare = c.spare;
+        heap::refuse_from = c.refuse_from;
+        int32_t status = c.reader(c.path.c_str(), &pixels, &width, &height, &channels, &format);
+        heap::refuse_from = SIZE_MAX;
+        long long leaked = heap::held - before;
+
+        EXPECT_EQ(status, IMAGE_DECODE_FAILED);
+        EXPECT_EQ(heap::refused, 1);
+        EXPECT_EQ(leaked, 0);
+        // The PNG reader writes null on failure; the others leave the out-parameter alone.
+        EXPECT_EQ(pixels, c.reader == read_png ? nullptr : fixture::sentinel());
+    }
+}
+
+}  // namespace
