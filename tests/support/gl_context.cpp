@@ -18,21 +18,21 @@ const char *extensionString() { return reinterpret_cast<const char *>(glGetStrin
 
 PROC procAddress(const char *name) { return reinterpret_cast<PROC>(SDL_GL_GetProcAddress(name)); }
 
-GlContext::GlContext(const WindowSpec &spec, Extensions extensions) {
-    if (open(spec) && extensions == Extensions::Load)
+GlContext::GlContext(const WindowSpec &setup, Extensions extensions) {
+    if (open(setup) && extensions == Extensions::Load)
         glext::ExtensionLoader(extensionString, procAddress).loadGlExtensions(nullptr);
 }
 
-bool GlContext::open(const WindowSpec &spec) {
+bool GlContext::open(const WindowSpec &setup) {
     if (const char *error = videoError()) return fail("SDL_Init", error);
     // Attributes outlive the context that used them; each window starts from SDL's defaults.
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     // Double-buffered as the demo's window is: frames are read back from the back buffer.
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, spec.depthBits);
-    m_window = SDL_CreateWindow(spec.title, 0, 0, spec.width, spec.height,
-                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | spec.extraFlags);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, setup.depthBits);
+    m_window = SDL_CreateWindow(setup.title, 0, 0, setup.width, setup.height,
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | setup.extraFlags);
     if (!m_window) return fail("SDL_CreateWindow", SDL_GetError());
     m_context = SDL_GL_CreateContext(m_window);
     if (!m_context) return fail("SDL_GL_CreateContext", SDL_GetError());

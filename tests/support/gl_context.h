@@ -30,7 +30,7 @@ PROC procAddress(const char *name);
 // one and never quit (see gl_context.cpp).
 class GlContext {
 public:
-    explicit GlContext(const WindowSpec &spec, Extensions extensions = Extensions::Load);
+    explicit GlContext(const WindowSpec &setup, Extensions extensions = Extensions::Load);
     ~GlContext();
     GlContext(const GlContext &) = delete;
     GlContext &operator=(const GlContext &) = delete;
@@ -40,7 +40,7 @@ public:
     const std::string &error() const { return m_error; }
 
 private:
-    bool open(const WindowSpec &spec);
+    bool open(const WindowSpec &setup);
     bool fail(const char *step, const char *message);
 
     SDL_Window *m_window = nullptr;
