@@ -52,7 +52,11 @@ inline void bgr_to_rgb(const uint8_t* src, uint8_t* dst, size_t count) {
                                                  25, 26, 27, 28, 29);
         store16(dst, (v & middle) | (ahead & first) | (behind & last));
     }
-    for (; i < count; ++i, src += 3, dst += 3) {
+    // The few pixels left (all of a short run-length packet) a 4-byte move each, the 4th byte
+    // stored being the next pixel's first, and the last pixel byte by byte.
+    for (; i + 1 < count; ++i, src += 3, dst += 3)
+        store32(dst, __builtin_bswap32(load32(src)) >> 8);
+    if (i < count) {
         dst[0] = src[2];
         dst[1] = src[1];
         dst[2] = src[0];

@@ -69,6 +69,18 @@ void convert_pixels(const Layout& layout, const uint8_t* src, unsigned char* dst
     }
 }
 
+// A run packet's pixel n times. The pixel size is a constant in each loop, so that no copy
+// becomes a call of its own.
+unsigned char* fill_run(const unsigned char* value, uint32_t channels, unsigned char* dst,
+                        size_t n) {
+    if (channels == 3) {
+        for (size_t i = 0; i < n; ++i, dst += 3) std::memcpy(dst, value, 3);
+    } else {
+        for (size_t i = 0; i < n; ++i, dst += 4) std::memcpy(dst, value, 4);
+    }
+    return dst;
+}
+
 // Stored rows run bottom to top: stored row k is output row height - 1 - k.
 unsigned char* output_row(const Layout& layout, unsigned char* out, uint32_t stored_row) {
     return out + size_t(layout.height - 1 - stored_row) * layout.width * layout.channels;
@@ -103,8 +115,7 @@ bool decode_rle(const Layout& layout, ByteCursor& data, unsigned char* out) {
         while (count > 0) {
             size_t n = std::min<size_t>(count, layout.width - x);
             if (run) {
-                for (size_t i = 0; i < n; ++i, dst += layout.channels)
-                    std::memcpy(dst, value, layout.channels);
+                dst = fill_run(value, layout.channels, dst, n);
             } else {
                 convert_pixels(layout, src, dst, n);
                 src += n * layout.stored;
