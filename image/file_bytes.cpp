@@ -28,6 +28,17 @@ int32_t read_file_bytes(const char* path, uint8_t** data, size_t* size) {
     return IMAGE_OK;
 }
 
+int32_t decode_file(const char* path, ImageDecoder decode, unsigned char** pixels,
+                    uint32_t* width, uint32_t* height, uint32_t* channels, uint32_t* format) {
+    uint8_t* file = nullptr;
+    size_t size = 0;
+    int32_t status = read_file_bytes(path, &file, &size);
+    if (status != IMAGE_OK) return status;
+    status = decode(file, size, pixels, width, height, channels, format);
+    std::free(file);
+    return status;
+}
+
 unsigned char* alloc_pixels(size_t bytes) {
     return static_cast<unsigned char*>(std::malloc(bytes ? bytes : 1));
 }

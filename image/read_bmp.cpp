@@ -173,11 +173,5 @@ int32_t decode_bmp(const uint8_t* file, size_t file_size, unsigned char** pixels
 
 int32_t read_bmp(const char* path, unsigned char** pixels, uint32_t* width, uint32_t* height,
                  uint32_t* channels, uint32_t* format) {
-    uint8_t* file = nullptr;
-    size_t size = 0;
-    int32_t status = read_file_bytes(path, &file, &size);
-    if (status != IMAGE_OK) return status;
-    status = decode_bmp(file, size, pixels, width, height, channels, format);
-    std::free(file);
-    return status;
+    return decode_file(path, decode_bmp, pixels, width, height, channels, format);
 }
