@@ -12,6 +12,7 @@
 
 class ParticleSystem;
 class Renderer;
+struct SceneMembers;
 
 class CMainFrame : public CFrameWnd {
 public:
@@ -76,3 +77,6 @@ private:
 
     DECLARE_MESSAGE_MAP()
 };
+
+// The members the scene's set-up and frame work on, as references into the frame.
+SceneMembers SceneMembersOf(CMainFrame &frame);

@@ -5,8 +5,6 @@
 #include "platform/wgl.h"
 #include "scene/scene_frame.h"
 
-SceneMembers SceneMembersOf(CMainFrame &frame);  // app/scene_setup.cpp
-
 BOOL CMainFrame::RenderFrame()
 {
     // One set for the program, as there is one window and one clock.

@@ -4,7 +4,6 @@
 #include "scene/scene_members.h"
 #include "scene/scene_setup.h"
 
-// Also used by RenderFrame (app/render_frame.cpp).
 SceneMembers SceneMembersOf(CMainFrame &frame)
 {
     return SceneMembers{frame.m_width,           frame.m_height,          frame.m_keys,
