@@ -126,8 +126,7 @@ int dxt_decompress(unsigned char **pixels, uint32_t *width, uint32_t *height, ui
         dxt_decode(dst, &src, w, h, *channels, kind);
         if (!mipmaps || (w == 1 && h == 1)) break;
         dst += std::size_t(w) * h * *channels;
-        if (w > 1) w /= 2;
-        if (h > 1) h /= 2;
+        mip_next_size(w, h);
     }
 
     *dataFormat = mipmaps;

@@ -9,8 +9,7 @@ std::size_t mip_chain_size(uint32_t width, uint32_t height, uint32_t bytesPerTex
     for (;;) {
         texels += std::size_t(width) * height;
         if (width <= 1 && height <= 1) break;
-        if (width > 1) width /= 2;
-        if (height > 1) height /= 2;
+        mip_next_size(width, height);
     }
     return texels * bytesPerTexel;
 }
@@ -62,8 +61,7 @@ void upload_mip_chain(GLenum target, const unsigned char *pixels, uint32_t width
     unsigned char *next = scratch;
     for (GLint level = 1; width > 1 || height > 1; ++level) {
         mip_reduce(next, source, width, height, channels, flags);
-        if (width > 1) width /= 2;
-        if (height > 1) height /= 2;
+        mip_next_size(width, height);
         glTexImage2D(target, level, GLint(internalFormat), GLsizei(width), GLsizei(height), 0,
                      pixelFormat, GL_UNSIGNED_BYTE, next);
         source = next;

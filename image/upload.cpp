@@ -39,11 +39,6 @@ bool driver_takes_s3tc() {
 // Internal format of DXT data decoded in software.
 GLenum decoded_format(uint32_t channels) { return channels == 4 ? GL_RGBA4 : GL_RGB5; }
 
-void halve(uint32_t &w, uint32_t &h) {
-    if (w > 1) w /= 2;
-    if (h > 1) h /= 2;
-}
-
 // Sends the stored levels as they are: level 0 alone, or the whole chain down to 1x1.
 void upload_compressed(GLenum target, const unsigned char *data, uint32_t w, uint32_t h,
                        GLenum internalFormat, uint32_t kind, bool chain) {
@@ -54,7 +49,7 @@ void upload_compressed(GLenum target, const unsigned char *data, uint32_t w, uin
                                          GLsizei(size), data);
         if (!chain || (w == 1 && h == 1)) return;
         data += size;
-        halve(w, h);
+        mip_next_size(w, h);
     }
 }
 
@@ -65,7 +60,7 @@ void upload_stored_chain(GLenum target, const unsigned char *data, uint32_t w, u
                      GL_UNSIGNED_BYTE, data);
         if (w == 1 && h == 1) return;
         data += std::size_t(w) * h * channels;
-        halve(w, h);
+        mip_next_size(w, h);
     }
 }
 
