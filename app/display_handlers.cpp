@@ -6,26 +6,26 @@
 
 namespace {
 
-void centreOn(const RECT &rect, int &x, int &y)
-{
+void centreOn(const RECT& rect, int& x, int& y) {
     x = (rect.left + rect.right) / 2;
     y = (rect.top + rect.bottom) / 2;
 }
 
 }  // namespace
 
-void CMainFrame::OnSysKeyDown(UINT nChar, UINT, UINT nFlags)
-{
+void CMainFrame::OnSysKeyDown(UINT nChar, UINT, UINT nFlags) {
     // Alt held and the key up before this message: auto-repeats do not switch again. Every
     // other system key, Alt+F4 among them, is swallowed.
-    if ((nFlags & 0x6000) != 0x2000 || nChar != VK_RETURN)
-        return;
+    if ((nFlags & 0x6000) != 0x2000 || nChar != VK_RETURN) return;
     if (m_fullScreen) {
         // Leaving: the mode goes back first, then the window moves.
         RestoreDisplayMode();
         centreOn(m_windowRect, m_centerX, m_centerY);
-        MoveWindow(m_windowRect.left, m_windowRect.top, m_windowRect.right - m_windowRect.left,
-                   m_windowRect.bottom - m_windowRect.top, TRUE);
+        MoveWindow(m_windowRect.left,
+                   m_windowRect.top,
+                   m_windowRect.right - m_windowRect.left,
+                   m_windowRect.bottom - m_windowRect.top,
+                   TRUE);
         m_fullScreen = false;
     } else {
         // Entering: the window moves first, then the mode switches.
@@ -41,14 +41,15 @@ void CMainFrame::OnSysKeyDown(UINT nChar, UINT, UINT nFlags)
     }
 }
 
-void CMainFrame::OnKillFocus(CWnd *)
-{
-    if (!m_fullScreen)
-        return;
+void CMainFrame::OnKillFocus(CWnd*) {
+    if (!m_fullScreen) return;
     RestoreDisplayMode();
     centreOn(m_windowRect, m_centerX, m_centerY);
-    MoveWindow(m_windowRect.left, m_windowRect.top, m_windowRect.right - m_windowRect.left,
-               m_windowRect.bottom - m_windowRect.top, TRUE);
+    MoveWindow(m_windowRect.left,
+               m_windowRect.top,
+               m_windowRect.right - m_windowRect.left,
+               m_windowRect.bottom - m_windowRect.top,
+               TRUE);
     m_fullScreen = false;
     m_mouseCaptured = false;
     ShowCursor(TRUE);

@@ -5,7 +5,7 @@
 #include "scene/growable_array.h"
 
 // The modes the display offers, each record owned by the list's holder (new / delete).
-typedef GrowableArray<DEVMODE *> DisplayModeList;
+typedef GrowableArray<DEVMODE*> DisplayModeList;
 
 // Switches to the available mode that best matches the wanted depth, size and refresh rate;
 // true when the display was switched.
@@ -17,5 +17,5 @@ bool RestoreDisplayMode();
 // else the nearest shallower), then by width, height and refresh rate, each the closest to the
 // wanted value and closer to it than 0 is. Dropped records are deleted; the removals reorder the
 // list, and the first record left is the one to switch to. The list may end up empty.
-void SelectDisplayMode(DisplayModeList &candidates, int width, int height, unsigned bits,
+void SelectDisplayMode(DisplayModeList& candidates, int width, int height, unsigned bits,
                        int refreshRate);

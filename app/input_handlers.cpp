@@ -11,8 +11,7 @@ bool recentreToggle = false;
 
 }  // namespace
 
-void CMainFrame::OnKeyDown(UINT nChar, UINT, UINT)
-{
+void CMainFrame::OnKeyDown(UINT nChar, UINT, UINT) {
     m_keys[nChar & 0xFF] = true;
     if (nChar == VK_ESCAPE) {
         // In a window the first Escape only releases the mouse; otherwise it quits.
@@ -23,22 +22,19 @@ void CMainFrame::OnKeyDown(UINT nChar, UINT, UINT)
             PostMessage(WM_CLOSE, 0, 0);
         }
     }
-    if (nChar == VK_SPACE)
-        m_showFrameRate = !m_showFrameRate;
+    if (nChar == VK_SPACE) m_showFrameRate = !m_showFrameRate;
 }
 
 void CMainFrame::OnKeyUp(UINT nChar, UINT, UINT) { m_keys[nChar & 0xFF] = false; }
 
-void CMainFrame::OnLButtonDown(UINT, CPoint point)
-{
+void CMainFrame::OnLButtonDown(UINT, CPoint point) {
     m_dragStartX = point.x;
     m_dragStartY = point.y;
     m_dragMoved = false;
     m_leftButtonDown = true;
 }
 
-void CMainFrame::OnLButtonUp(UINT, CPoint)
-{
+void CMainFrame::OnLButtonUp(UINT, CPoint) {
     // A click that did not move the window turns mouse look back on.
     if (!m_mouseCaptured && !m_dragMoved) {
         m_mouseCaptured = true;
@@ -47,8 +43,7 @@ void CMainFrame::OnLButtonUp(UINT, CPoint)
     m_leftButtonDown = false;
 }
 
-void CMainFrame::OnMouseMove(UINT, CPoint point)
-{
+void CMainFrame::OnMouseMove(UINT, CPoint point) {
     if (m_mouseCaptured) {
         ClientToScreen(&point);
         // Always measured from the centre, where the cursor was put back.
@@ -56,16 +51,18 @@ void CMainFrame::OnMouseMove(UINT, CPoint point)
         m_pitch += sign * static_cast<float>(point.y - m_centerY) * m_mouseSensitivity;
         m_yaw += static_cast<float>(point.x - m_centerX) * m_mouseSensitivity;
         recentreToggle = !recentreToggle;
-        if (recentreToggle)
-            SetCursorPos(m_centerX, m_centerY);
+        if (recentreToggle) SetCursorPos(m_centerX, m_centerY);
     } else if (m_leftButtonDown) {
         // The window moves under the pointer, so the offset from the press point is the
         // pointer's movement since the last message.
         OffsetRect(&m_windowRect, point.x - m_dragStartX, point.y - m_dragStartY);
         m_centerX = (m_windowRect.left + m_windowRect.right) / 2;
         m_centerY = (m_windowRect.top + m_windowRect.bottom) / 2;
-        MoveWindow(m_windowRect.left, m_windowRect.top, m_windowRect.right - m_windowRect.left,
-                   m_windowRect.bottom - m_windowRect.top, TRUE);
+        MoveWindow(m_windowRect.left,
+                   m_windowRect.top,
+                   m_windowRect.right - m_windowRect.left,
+                   m_windowRect.bottom - m_windowRect.top,
+                   TRUE);
         m_dragMoved = true;
     }
 }

@@ -8,9 +8,8 @@ CMainApp::CMainApp() : CWinApp(nullptr) {}
 
 CMainApp::~CMainApp() = default;
 
-BOOL CMainApp::InitInstance()
-{
-    CMainFrame *frame = new CMainFrame;
+BOOL CMainApp::InitInstance() {
+    CMainFrame* frame = new CMainFrame;
     // Without a window (no display to open one on) there is nothing to run: put the display
     // back, which the constructor switched, and end with a failure status.
     if (!frame->m_hWnd) {
@@ -24,8 +23,7 @@ BOOL CMainApp::InitInstance()
 }
 
 // Always TRUE, so that idle processing never ends and frames follow each other without pause.
-BOOL CMainApp::OnIdle(LONG)
-{
-    static_cast<CMainFrame *>(m_pMainWnd)->RenderFrame();
+BOOL CMainApp::OnIdle(LONG) {
+    static_cast<CMainFrame*>(m_pMainWnd)->RenderFrame();
     return TRUE;
 }

@@ -12,28 +12,52 @@
 #include "scene/particle_system.h"
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
-    ON_WM_CREATE()
-    ON_WM_CLOSE()
-    ON_WM_KEYDOWN()
-    ON_WM_KEYUP()
-    ON_WM_SYSKEYDOWN()
-    ON_WM_LBUTTONDOWN()
-    ON_WM_LBUTTONUP()
-    ON_WM_MOUSEMOVE()
-    ON_WM_KILLFOCUS()
+ON_WM_CREATE()
+ON_WM_CLOSE()
+ON_WM_KEYDOWN()
+ON_WM_KEYUP()
+ON_WM_SYSKEYDOWN()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_MOUSEMOVE()
+ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
 // Members that the table leaves to OnCreate, the scene set-up or the first press start out
 // empty: no context, no textures (-1), a zero rate.
 CMainFrame::CMainFrame()
-    : m_hDC(nullptr), m_hRC(nullptr), m_windowRect{0, 0, 1024, 768}, m_width(1024), m_height(768),
-      m_bits(32), m_refreshRate(85), m_fullScreen(true), m_mouseCaptured(true), m_dragMoved(false),
-      m_centerX(512), m_centerY(384), m_keys{}, m_leftButtonDown(false), m_mouseSensitivity(0.1f),
-      m_invertMouse(true), m_dragStartX(0), m_dragStartY(0), m_showFrameRate(true), m_spotlight{},
-      m_cameraPos(640.0f, 500.0f, -450.0f), m_pitch(30.0f), m_yaw(-48.0f), m_roll(0.0f),
-      m_clockFrequency(0), m_renderer(nullptr), m_fontTexture(-1), m_woodTexture(-1),
-      m_woodBumpTexture(-1), m_particleTexture(-1), m_metalTexture(-1), m_particles(nullptr)
-{
+    : m_hDC(nullptr),
+      m_hRC(nullptr),
+      m_windowRect{0, 0, 1024, 768},
+      m_width(1024),
+      m_height(768),
+      m_bits(32),
+      m_refreshRate(85),
+      m_fullScreen(true),
+      m_mouseCaptured(true),
+      m_dragMoved(false),
+      m_centerX(512),
+      m_centerY(384),
+      m_keys{},
+      m_leftButtonDown(false),
+      m_mouseSensitivity(0.1f),
+      m_invertMouse(true),
+      m_dragStartX(0),
+      m_dragStartY(0),
+      m_showFrameRate(true),
+      m_spotlight{},
+      m_cameraPos(640.0f, 500.0f, -450.0f),
+      m_pitch(30.0f),
+      m_yaw(-48.0f),
+      m_roll(0.0f),
+      m_clockFrequency(0),
+      m_renderer(nullptr),
+      m_fontTexture(-1),
+      m_woodTexture(-1),
+      m_woodBumpTexture(-1),
+      m_particleTexture(-1),
+      m_metalTexture(-1),
+      m_particles(nullptr) {
     // The result does not matter: a refused switch leaves the desktop mode, and the window is
     // made at the top left with the wanted size all the same.
     SetFullScreenMode(1024, 768, 32, 85);
@@ -44,20 +68,24 @@ CMainFrame::CMainFrame()
     m_yaw = -48.0f;
     m_roll = 0.0f;
     m_showFrameRate = true;
-    for (bool &key : m_keys)
-        key = false;
+    for (bool& key : m_keys) key = false;
     m_windowRect = RECT{0, 0, m_width, m_height};
     m_leftButtonDown = false;
 
-    Create(nullptr, "OpenGL", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-           RECT{0, 0, m_width, m_height}, nullptr, nullptr, 0, nullptr);
+    Create(nullptr,
+           "OpenGL",
+           WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+           RECT{0, 0, m_width, m_height},
+           nullptr,
+           nullptr,
+           0,
+           nullptr);
 }
 
 // MFC deletes the frame once its window is gone; everything it owns was released in OnClose.
 CMainFrame::~CMainFrame() = default;
 
-BOOL CMainFrame::PreCreateWindow(CREATESTRUCT &cs)
-{
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
     CFrameWnd::PreCreateWindow(cs);
     // The frame class adds a client edge; the window shows no edge, border or caption at all.
     cs.dwExStyle &= ~static_cast<DWORD>(WS_EX_CLIENTEDGE);
@@ -66,8 +94,7 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT &cs)
 
 namespace {
 
-PIXELFORMATDESCRIPTOR windowPixelFormat(int bits)
-{
+PIXELFORMATDESCRIPTOR windowPixelFormat(int bits) {
     PIXELFORMATDESCRIPTOR pfd{};
     pfd.nSize = sizeof(PIXELFORMATDESCRIPTOR);
     pfd.nVersion = 1;
@@ -83,10 +110,8 @@ PIXELFORMATDESCRIPTOR windowPixelFormat(int bits)
 
 }  // namespace
 
-int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
-{
-    if (CFrameWnd::OnCreate(lpCreateStruct) == -1)
-        return -1;
+int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    if (CFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
 
     ShowWindow(SW_SHOW);
     SetForegroundWindow();
@@ -119,8 +144,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     return 0;
 }
 
-void CMainFrame::OnClose()
-{
+void CMainFrame::OnClose() {
     if (m_renderer) {
         m_renderer->releaseTextures();
         delete m_renderer;
@@ -135,8 +159,7 @@ void CMainFrame::OnClose()
     m_hRC = nullptr;
     ReleaseDC(m_hWnd, m_hDC);
     m_hDC = nullptr;
-    if (m_fullScreen)
-        RestoreDisplayMode();
+    if (m_fullScreen) RestoreDisplayMode();
     ShowCursor(TRUE);
     DestroyWindow();  // the frame deletes itself; the loop ends, as this is the main window
 }

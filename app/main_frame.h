@@ -21,7 +21,7 @@ public:
     CMainFrame();
     ~CMainFrame() override;
 
-    BOOL PreCreateWindow(CREATESTRUCT &cs) override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
     // One frame: time, camera, particles, spotlight, the passes, the read-out, the swap.
     BOOL RenderFrame();  // the result of SwapBuffers
@@ -51,13 +51,13 @@ public:
     float m_yaw;
     float m_roll;
     std::int64_t m_clockFrequency;
-    Renderer *m_renderer;
+    Renderer* m_renderer;
     int m_fontTexture;
     int m_woodTexture;
     int m_woodBumpTexture;
     int m_particleTexture;
     int m_metalTexture;
-    ParticleSystem *m_particles;
+    ParticleSystem* m_particles;
 
     // Message handlers (public so that the message map's table and the tests can name them).
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -68,7 +68,7 @@ public:
     void OnLButtonDown(UINT nFlags, CPoint point);
     void OnLButtonUp(UINT nFlags, CPoint point);
     void OnMouseMove(UINT nFlags, CPoint point);
-    void OnKillFocus(CWnd *pNewWnd);
+    void OnKillFocus(CWnd* pNewWnd);
 
 private:
     // OnCreate's last step: the Renderer, the textures and their handles, the particle system and
@@ -79,4 +79,4 @@ private:
 };
 
 // The members the scene's set-up and frame work on, as references into the frame.
-SceneMembers SceneMembersOf(CMainFrame &frame);
+SceneMembers SceneMembersOf(CMainFrame& frame);

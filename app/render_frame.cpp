@@ -5,8 +5,7 @@
 #include "platform/wgl.h"
 #include "scene/scene_frame.h"
 
-BOOL CMainFrame::RenderFrame()
-{
+BOOL CMainFrame::RenderFrame() {
     // One set for the program, as there is one window and one clock.
     static FrameState state;
     const float dt =

@@ -13,4 +13,4 @@ struct RequiredExtensions {
 RequiredExtensions CheckRequiredExtensions();
 
 // The box's text for the two lists.
-CString MissingExtensionsText(const RequiredExtensions &check);
+CString MissingExtensionsText(const RequiredExtensions& check);

@@ -69,8 +69,8 @@ inline bool whole_buffer_addressable(const unsigned char* pixels, size_t bytes) 
 inline int run(Reader reader, const uint8_t* data, size_t size) {
     unsigned char* pixels = nullptr;
     uint32_t width = 0, height = 0, channels = 0, format = 0;
-    int32_t status = reader(input_path(data, size).c_str(), &pixels, &width, &height, &channels,
-                            &format);
+    int32_t status =
+        reader(input_path(data, size).c_str(), &pixels, &width, &height, &channels, &format);
     if (status == IMAGE_OK) {
         if (!whole_buffer_addressable(pixels, buffer_bytes(width, height, channels, format)))
             std::abort();  // a buffer smaller than the out-parameters say

@@ -53,10 +53,10 @@ bool library_takes(const std::string& path) {
     jpeg_start_decompress(&decoder);
     size_t size = 0;
     int components = decoder.output_components;
-    bool decodes = components >= 1 && components <= 4 &&
-                   image_bytes(decoder.output_width, decoder.output_height, uint32_t(components),
-                               &size) &&
-                   size <= kFuzzHeapLimit;
+    bool decodes =
+        components >= 1 && components <= 4 &&
+        image_bytes(decoder.output_width, decoder.output_height, uint32_t(components), &size) &&
+        size <= kFuzzHeapLimit;
     if (decodes) {
         row.resize(size_t(decoder.output_width) * size_t(components));
         JSAMPROW rows[1] = {row.data()};

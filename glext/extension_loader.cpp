@@ -3,18 +3,14 @@
 namespace glext {
 
 // Sets the row's flag and says whether the row's own entry points are to be fetched.
-bool ExtensionLoader::probe(Search search, HDC hdc, bool &flag, const char *extension,
-                            const char *alternative) {
+bool ExtensionLoader::probe(Search search, HDC hdc, bool& flag, const char* extension,
+                            const char* alternative) {
     switch (search) {
-    case Search::Gl:
-        flag = hasGlExtension(extension);
-        return flag;
+    case Search::Gl: flag = hasGlExtension(extension); return flag;
     case Search::GlElse:
         flag = hasGlExtension(extension) || hasGlExtension(alternative);
         return flag;
-    case Search::Wgl:
-        flag = hasWglExtension(hdc, extension);
-        return flag;
+    case Search::Wgl: flag = hasWglExtension(hdc, extension); return flag;
     case Search::Texture3D:
         flag = hasGlExtension(extension);
         if (flag) return true;
@@ -34,7 +30,7 @@ bool ExtensionLoader::probe(Search search, HDC hdc, bool &flag, const char *exte
 void ExtensionLoader::loadGlExtensions(HDC hdc) {
     // Everything starts out absent, so that a row that is not found leaves nothing set.
 #define GLEXT_CLEAR_FLAG(search, flag, ...) flag = false;
-#define GLEXT_CLEAR_POINTER(type, name) name = nullptr;
+#define GLEXT_CLEAR_POINTER(type, name)     name = nullptr;
     GLEXT_ROWS(GLEXT_CLEAR_FLAG)
     GLEXT_ENTRY_POINTS(GLEXT_CLEAR_POINTER)
 #undef GLEXT_CLEAR_FLAG

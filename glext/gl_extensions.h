@@ -34,6 +34,7 @@ typedef void(APIENTRYP PFNGLDELETEOBJECTBUFFERATIPROC)(GLuint buffer);
 // The WGL_EXT_extensions_string row comes first: the Wgl rows depend on its flag and pointer.
 // Types named ::glext:: are declared in this folder (no system header has them on Linux); the
 // others come from GL/glext.h.
+// clang-format off
 #define GLEXT_TABLE(ROW, FN) \
     ROW(Gl, hasWglExtExtensionsString, "WGL_EXT_extensions_string")                                \
         FN(::glext::PFNWGLGETEXTENSIONSSTRINGARBPROC, wglGetExtensionsStringARB)                   \
@@ -248,6 +249,7 @@ typedef void(APIENTRYP PFNGLDELETEOBJECTBUFFERATIPROC)(GLuint buffer);
         FN(::glext::PFNWGLBINDTEXIMAGEARBPROC, wglBindTexImageARB)                                 \
         FN(::glext::PFNWGLRELEASETEXIMAGEARBPROC, wglReleaseTexImageARB)                           \
         FN(::glext::PFNWGLSETPBUFFERATTRIBARBPROC, wglSetPbufferAttribARB)
+// clang-format on
 
 #define GLEXT_IGNORE_ROW(...)
 #define GLEXT_IGNORE_FN(type, name)
@@ -270,12 +272,12 @@ GLEXT_ENTRY_POINTS(GLEXT_DECLARE_POINTER)
 
 // Whether `name` is in the driver's OpenGL extension string. The string is fetched with
 // glGetString(GL_EXTENSIONS) on the first search and kept; a current context is needed then.
-bool hasGlExtension(const char *name);
+bool hasGlExtension(const char* name);
 
 // Whether `name` is in the driver's WGL extension string, which is fetched through
 // wglGetExtensionsStringARB(hdc) on first use. Without WGL_EXT_extensions_string (always so on
 // Linux) it gives hasGlExtension(name).
-bool hasWglExtension(HDC hdc, const char *name);
+bool hasWglExtension(HDC hdc, const char* name);
 
 // Probes every row of the table against the current driver and sets every flag and entry point.
 // Called once, right after the rendering context has been made current.
@@ -288,13 +290,13 @@ void loadGlExtensions(HDC hdc);
 // describe: a recorded extension string, or a driver other than the current one.
 
 // Returns the driver's OpenGL extension string, or null when it has none.
-using ExtensionStringFn = const char *(*)();
+using ExtensionStringFn = const char* (*)();
 // Returns the address of the named entry point, or null when the driver does not export it.
-using ProcAddressFn = PROC (*)(const char *name);
+using ProcAddressFn = PROC (*)(const char* name);
 
 // Whether `name` is one of the space-separated names in `extensions`. A name that is empty or
 // holds a space is never found; a null string holds no names.
-bool containsExtension(const char *extensions, const char *name);
+bool containsExtension(const char* extensions, const char* name);
 
 enum class Search { Gl, GlElse, Wgl, Texture3D, BlendEquation };
 
@@ -302,22 +304,22 @@ class ExtensionLoader {
 public:
     ExtensionLoader(ExtensionStringFn glExtensions, ProcAddressFn getProcAddress);
 
-    bool hasGlExtension(const char *name);
-    bool hasWglExtension(HDC hdc, const char *name);
+    bool hasGlExtension(const char* name);
+    bool hasWglExtension(HDC hdc, const char* name);
     // Sets every flag and entry point of the table from this loader's driver.
     void loadGlExtensions(HDC hdc);
 
 private:
-    const char *glString();
-    const char *wglString(HDC hdc);
-    bool probe(Search search, HDC hdc, bool &flag, const char *extension,
-               const char *alternative = nullptr);
+    const char* glString();
+    const char* wglString(HDC hdc);
+    bool probe(Search search, HDC hdc, bool& flag, const char* extension,
+               const char* alternative = nullptr);
 
     ExtensionStringFn extensionString;
     ProcAddressFn procAddress;
     // Cached on the first search that needs them; they belong to the driver.
-    const char *glCached = nullptr;
-    const char *wglCached = nullptr;
+    const char* glCached = nullptr;
+    const char* wglCached = nullptr;
 };
 
 }  // namespace glext

@@ -9,7 +9,7 @@
 namespace {
 
 // Colours are expanded by shifting alone: 31 decodes to 248 and 63 to 252, not 255.
-void expand_565(unsigned c, unsigned char *rgba) {
+void expand_565(unsigned c, unsigned char* rgba) {
     rgba[0] = (unsigned char)((c >> 11) * 8);
     rgba[1] = (unsigned char)(((c >> 5) & 63) * 4);
     rgba[2] = (unsigned char)((c & 31) * 8);
@@ -18,7 +18,7 @@ void expand_565(unsigned c, unsigned char *rgba) {
 
 // The four palette entries of a colour part, RGBA. DXT3 and DXT5 always use four colours;
 // DXT1 falls back to three colours and transparent black when c0 <= c1.
-void colour_palette(const unsigned char *part, bool alwaysFourColours, unsigned char palette[16]) {
+void colour_palette(const unsigned char* part, bool alwaysFourColours, unsigned char palette[16]) {
     const unsigned c0 = part[0] | unsigned(part[1]) << 8;
     const unsigned c1 = part[2] | unsigned(part[3]) << 8;
     expand_565(c0, palette);
@@ -30,14 +30,15 @@ void colour_palette(const unsigned char *part, bool alwaysFourColours, unsigned 
         }
         palette[11] = palette[15] = 255;
     } else {
-        for (int k = 0; k < 3; ++k) palette[8 + k] = (unsigned char)((palette[k] + palette[4 + k] + 1) / 2);
+        for (int k = 0; k < 3; ++k)
+            palette[8 + k] = (unsigned char)((palette[k] + palette[4 + k] + 1) / 2);
         palette[11] = 255;
         std::memset(palette + 12, 0, 4);
     }
 }
 
 // The 16 texels of a colour part, RGBA, row by row.
-void decode_colours(const unsigned char *part, bool alwaysFourColours, unsigned char texels[64]) {
+void decode_colours(const unsigned char* part, bool alwaysFourColours, unsigned char texels[64]) {
     unsigned char palette[16];
     colour_palette(part, alwaysFourColours, palette);
     for (int y = 0; y < 4; ++y) {
@@ -48,7 +49,7 @@ void decode_colours(const unsigned char *part, bool alwaysFourColours, unsigned 
 }
 
 // DXT3: sixteen 4-bit alphas in a little-endian 64-bit word, scaled by 16 (15 gives 240).
-void decode_explicit_alpha(const unsigned char *part, unsigned char texels[64]) {
+void decode_explicit_alpha(const unsigned char* part, unsigned char texels[64]) {
     for (int i = 0; i < 16; ++i) {
         const unsigned nibble = (part[i / 2] >> (4 * (i & 1))) & 15;
         texels[4 * i + 3] = (unsigned char)(nibble * 16);
@@ -56,13 +57,15 @@ void decode_explicit_alpha(const unsigned char *part, unsigned char texels[64]) 
 }
 
 // DXT5: two end points and a 3-bit code per texel in the 48-bit little-endian word of bytes 2..7.
-void decode_interpolated_alpha(const unsigned char *part, unsigned char texels[64]) {
+void decode_interpolated_alpha(const unsigned char* part, unsigned char texels[64]) {
     const unsigned a0 = part[0], a1 = part[1];
     unsigned char alpha[8] = {(unsigned char)a0, (unsigned char)a1};
     if (a0 > a1) {
-        for (unsigned i = 2; i < 8; ++i) alpha[i] = (unsigned char)(((8 - i) * a0 + (i - 1) * a1) / 7);
+        for (unsigned i = 2; i < 8; ++i)
+            alpha[i] = (unsigned char)(((8 - i) * a0 + (i - 1) * a1) / 7);
     } else {
-        for (unsigned i = 2; i < 6; ++i) alpha[i] = (unsigned char)(((6 - i) * a0 + (i - 1) * a1) / 5);
+        for (unsigned i = 2; i < 6; ++i)
+            alpha[i] = (unsigned char)(((6 - i) * a0 + (i - 1) * a1) / 5);
         alpha[6] = 0;
         alpha[7] = 255;
     }
@@ -73,27 +76,28 @@ void decode_interpolated_alpha(const unsigned char *part, unsigned char texels[6
 
 // Copies the part of a decoded block that lies inside the level: the colour bytes (three at
 // most) and, for 4-channel images, the alpha byte.
-void store_block(const unsigned char texels[64], unsigned char *dst, uint32_t stride, uint32_t cols,
+void store_block(const unsigned char texels[64], unsigned char* dst, uint32_t stride, uint32_t cols,
                  uint32_t rows, uint32_t channels) {
     for (uint32_t y = 0; y < rows; ++y, dst += stride) {
-        const unsigned char *t = texels + 16 * y;
+        const unsigned char* t = texels + 16 * y;
         if (channels == 4) {
             std::memcpy(dst, t, 4 * cols);
         } else if (channels == 3) {
             for (uint32_t x = 0; x < cols; ++x) std::memcpy(dst + 3 * x, t + 4 * x, 3);
         } else {
             for (uint32_t x = 0; x < cols; ++x)
-                std::memcpy(dst + std::size_t(channels) * x, t + 4 * x, channels < 3 ? channels : 3);
+                std::memcpy(
+                    dst + std::size_t(channels) * x, t + 4 * x, channels < 3 ? channels : 3);
         }
     }
 }
 
 }  // namespace
 
-void dxt_decode(unsigned char *dst, const unsigned char **src, uint32_t width, uint32_t height,
+void dxt_decode(unsigned char* dst, const unsigned char** src, uint32_t width, uint32_t height,
                 uint32_t channels, int kind) {
     if (kind < 1 || kind > 3) return;
-    const unsigned char *block = *src;
+    const unsigned char* block = *src;
     const std::size_t blockBytes = kind == 1 ? 8 : 16;
     const bool wantAlpha = channels == 4;
     const std::size_t stride = std::size_t(width) * channels;
@@ -105,22 +109,26 @@ void dxt_decode(unsigned char *dst, const unsigned char **src, uint32_t width, u
             decode_colours(kind == 1 ? block : block + 8, kind != 1, texels);
             if (wantAlpha && kind == 2) decode_explicit_alpha(block, texels);
             if (wantAlpha && kind == 3) decode_interpolated_alpha(block, texels);
-            store_block(texels, dst + 4 * by * stride + std::size_t(4 * bx) * channels,
-                        uint32_t(stride), cols, rows, channels);
+            store_block(texels,
+                        dst + 4 * by * stride + std::size_t(4 * bx) * channels,
+                        uint32_t(stride),
+                        cols,
+                        rows,
+                        channels);
         }
     }
     *src = block;
 }
 
-int dxt_decompress(unsigned char **pixels, uint32_t *width, uint32_t *height, uint32_t *channels,
-                   uint32_t *dataFormat) {
+int dxt_decompress(unsigned char** pixels, uint32_t* width, uint32_t* height, uint32_t* channels,
+                   uint32_t* dataFormat) {
     const uint32_t mipmaps = *dataFormat & IMAGE_MIPMAPS;
     const int kind = int(*dataFormat & ~IMAGE_MIPMAPS);
     const std::size_t bytes = mip_chain_size(*width, *height, *channels);
-    unsigned char *plain = static_cast<unsigned char *>(std::malloc(bytes ? bytes : 1));
+    unsigned char* plain = static_cast<unsigned char*>(std::malloc(bytes ? bytes : 1));
 
-    const unsigned char *src = *pixels;
-    unsigned char *dst = plain;
+    const unsigned char* src = *pixels;
+    unsigned char* dst = plain;
     uint32_t w = *width, h = *height;
     for (;;) {
         dxt_decode(dst, &src, w, h, *channels, kind);

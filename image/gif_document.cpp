@@ -56,8 +56,7 @@ static void read_screen(FILE* stream, gif_logical_screen* screen) {
     screen->table_bits = (packed & 7) + 1;
     screen->background_index = gif_read_byte(stream);
     screen->aspect = gif_read_byte(stream);
-    if (screen->has_global_table)
-        read_color_table(stream, screen->color_table, screen->table_bits);
+    if (screen->has_global_table) read_color_table(stream, screen->color_table, screen->table_bits);
 }
 
 static void free_image(gif_image* image) {
@@ -104,15 +103,14 @@ static gif_image* read_image(FILE* stream, const gif_logical_screen* screen) {
         read_color_table(stream, image->color_table, image->table_bits);
     }
 
-    if (image->left + image->width > screen->width ||
-        image->top + image->height > screen->height) {
+    if (image->left + image->width > screen->width || image->top + image->height > screen->height) {
         gif_read_byte(stream);  // minimum code size
         gif_skip_subblocks(stream);
         free_image(image);
         return nullptr;
     }
-    image->rows = static_cast<unsigned char**>(
-        gif_alloc(image->height * int32_t(sizeof(unsigned char*))));
+    image->rows =
+        static_cast<unsigned char**>(gif_alloc(image->height * int32_t(sizeof(unsigned char*))));
     if (!image->rows) return image;  // a height of 0: no data is read
     for (int y = 0; y < image->height; ++y)
         image->rows[y] = static_cast<unsigned char*>(gif_alloc_zeroed(image->width));
@@ -139,8 +137,7 @@ static void free_extension(gif_extension* extension) {
 }
 
 static gif_extension* read_extension(FILE* stream) {
-    gif_extension* extension =
-        static_cast<gif_extension*>(gif_alloc_zeroed(sizeof(gif_extension)));
+    gif_extension* extension = static_cast<gif_extension*>(gif_alloc_zeroed(sizeof(gif_extension)));
     extension->label = gif_read_byte(stream);
     for (int length = gif_read_byte(stream); length != 0; length = gif_read_byte(stream)) {
         gif_data_block* block =

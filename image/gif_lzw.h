@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 
-constexpr int LZW_TABLE_SIZE = 4096;  // codes are at most 12 bits wide
-constexpr int LZW_NO_CODE = 4098;     // lies outside every valid code
-constexpr int LZW_MAX_ROOT_BITS = 11; // a 12-bit table has no room for wider roots
+constexpr int LZW_TABLE_SIZE = 4096;   // codes are at most 12 bits wide
+constexpr int LZW_NO_CODE = 4098;      // lies outside every valid code
+constexpr int LZW_MAX_ROOT_BITS = 11;  // a 12-bit table has no room for wider roots
 
 struct lzw_decoder {
     int root_bits;

@@ -33,7 +33,7 @@ std::vector<Sample> axis_samples(uint32_t from, uint32_t to, bool lastStepsBack)
             p = uint64_t(from - 1) * i * 256 / (to - 1);
             if (lastStepsBack && i == to - 1) p -= 1;
         }
-        Sample &s = samples[i];
+        Sample& s = samples[i];
         s.index = uint32_t(p / 256);
         s.fraction = uint32_t(p % 256);
         // A zero fraction gives the second sample no weight; not reading it keeps the last
@@ -45,29 +45,30 @@ std::vector<Sample> axis_samples(uint32_t from, uint32_t to, bool lastStepsBack)
 
 }  // namespace
 
-void image_resize(unsigned char **pixels, uint32_t *width, uint32_t *height, uint32_t *channels,
+void image_resize(unsigned char** pixels, uint32_t* width, uint32_t* height, uint32_t* channels,
                   uint32_t newWidth, uint32_t newHeight) {
     const std::size_t ch = *channels;
     const std::size_t srcStride = std::size_t(*width) * ch;
     const std::vector<Sample> rows = axis_samples(*height, newHeight, true);
     const std::vector<Sample> cols = axis_samples(*width, newWidth, false);
     const std::size_t bytes = std::size_t(newWidth) * newHeight * ch;
-    unsigned char *out = static_cast<unsigned char *>(std::malloc(bytes ? bytes : 1));
-    const unsigned char *src = *pixels;
+    unsigned char* out = static_cast<unsigned char*>(std::malloc(bytes ? bytes : 1));
+    const unsigned char* src = *pixels;
 
-    unsigned char *dst = out;
-    for (const Sample &r : rows) {
-        const unsigned char *top = src + r.index * srcStride;
-        const unsigned char *bottom = src + r.next * srcStride;
+    unsigned char* dst = out;
+    for (const Sample& r : rows) {
+        const unsigned char* top = src + r.index * srcStride;
+        const unsigned char* bottom = src + r.next * srcStride;
         const uint32_t fy = r.fraction;
-        for (const Sample &c : cols) {
+        for (const Sample& c : cols) {
             const uint32_t fx = c.fraction;
             const uint32_t wTL = (256 - fx) * (256 - fy), wTR = fx * (256 - fy);
             const uint32_t wBL = (256 - fx) * fy, wBR = fx * fy;
             const unsigned char *tl = top + c.index * ch, *tr = top + c.next * ch;
             const unsigned char *bl = bottom + c.index * ch, *br = bottom + c.next * ch;
             for (std::size_t k = 0; k < ch; ++k)
-                *dst++ = (unsigned char)((tl[k] * wTL + tr[k] * wTR + bl[k] * wBL + br[k] * wBR) / 65536);
+                *dst++ = (unsigned char)((tl[k] * wTL + tr[k] * wTR + bl[k] * wBL + br[k] * wBR) /
+                                         65536);
         }
     }
 

@@ -14,13 +14,17 @@ struct ReaderChoice {
 
 // Tried in this order; the first match wins.
 const ReaderChoice kReaders[] = {
-    {".tga", read_tga},  {".pcx", read_pcx}, {".bmp", read_bmp}, {".jpg", read_jpeg},
-    {".jpeg", read_jpeg}, {".png", read_png}, {".gif", read_gif}, {".dds", read_dds},
+    {".tga", read_tga},
+    {".pcx", read_pcx},
+    {".bmp", read_bmp},
+    {".jpg", read_jpeg},
+    {".jpeg", read_jpeg},
+    {".png", read_png},
+    {".gif", read_gif},
+    {".dds", read_dds},
 };
 
-char ascii_lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 // Case is ignored for ASCII letters only, so that no locale can make two extensions equal.
 bool same_extension(const char* a, const char* b) {

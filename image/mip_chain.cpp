@@ -19,8 +19,8 @@ namespace {
 // Encoded normals are (n + 1) * 127.5, so the sum of four bytes less 510 is the sum of the four
 // vectors scaled by 127.5; rescaling that sum to unit length keeps a reduced normal map from
 // shortening toward the flat (127, 127, 127).
-void renormalised_texel(unsigned char *dst, const unsigned char *a, const unsigned char *b,
-                        const unsigned char *c, const unsigned char *d) {
+void renormalised_texel(unsigned char* dst, const unsigned char* a, const unsigned char* b,
+                        const unsigned char* c, const unsigned char* d) {
     int s[3];
     for (int k = 0; k < 3; ++k) s[k] = a[k] + b[k] + c[k] + d[k] - 510;
     const float inv = fast_inv_sqrt(float(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]));
@@ -29,7 +29,7 @@ void renormalised_texel(unsigned char *dst, const unsigned char *a, const unsign
 
 }  // namespace
 
-void mip_reduce(unsigned char *dst, const unsigned char *src, uint32_t width, uint32_t height,
+void mip_reduce(unsigned char* dst, const unsigned char* src, uint32_t width, uint32_t height,
                 uint32_t channels, int flags) {
     const uint32_t outWidth = (width + 1) / 2, outHeight = (height + 1) / 2;
     const std::size_t ch = channels, stride = std::size_t(width) * ch;
@@ -45,25 +45,41 @@ void mip_reduce(unsigned char *dst, const unsigned char *src, uint32_t width, ui
             if (renormalise) {
                 renormalised_texel(dst, a, b, c, d);
             } else {
-                for (std::size_t k = 0; k < ch; ++k) dst[k] = (unsigned char)((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+                for (std::size_t k = 0; k < ch; ++k)
+                    dst[k] = (unsigned char)((a[k] + b[k] + c[k] + d[k] + 2) / 4);
             }
         }
     }
 }
 
-void upload_mip_chain(GLenum target, const unsigned char *pixels, uint32_t width, uint32_t height,
+void upload_mip_chain(GLenum target, const unsigned char* pixels, uint32_t width, uint32_t height,
                       GLenum internalFormat, GLenum pixelFormat, uint32_t channels, int flags) {
     // Every level below the base fits in the base level's size, so one allocation serves them all.
-    unsigned char *scratch = static_cast<unsigned char *>(std::malloc(std::size_t(width) * height * channels));
-    glTexImage2D(target, 0, GLint(internalFormat), GLsizei(width), GLsizei(height), 0, pixelFormat,
-                 GL_UNSIGNED_BYTE, pixels);
-    const unsigned char *source = pixels;
-    unsigned char *next = scratch;
+    unsigned char* scratch =
+        static_cast<unsigned char*>(std::malloc(std::size_t(width) * height * channels));
+    glTexImage2D(target,
+                 0,
+                 GLint(internalFormat),
+                 GLsizei(width),
+                 GLsizei(height),
+                 0,
+                 pixelFormat,
+                 GL_UNSIGNED_BYTE,
+                 pixels);
+    const unsigned char* source = pixels;
+    unsigned char* next = scratch;
     for (GLint level = 1; width > 1 || height > 1; ++level) {
         mip_reduce(next, source, width, height, channels, flags);
         mip_next_size(width, height);
-        glTexImage2D(target, level, GLint(internalFormat), GLsizei(width), GLsizei(height), 0,
-                     pixelFormat, GL_UNSIGNED_BYTE, next);
+        glTexImage2D(target,
+                     level,
+                     GLint(internalFormat),
+                     GLsizei(width),
+                     GLsizei(height),
+                     0,
+                     pixelFormat,
+                     GL_UNSIGNED_BYTE,
+                     next);
         source = next;
         next += std::size_t(width) * height * channels;
     }

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
-int image_to_grey(unsigned char **pixels, uint32_t *width, uint32_t *height, uint32_t *channels) {
+int image_to_grey(unsigned char** pixels, uint32_t* width, uint32_t* height, uint32_t* channels) {
     if (*channels < 3) return 4;
     const std::size_t count = std::size_t(*width) * *height;
-    const unsigned char *src = *pixels;
-    unsigned char *grey = static_cast<unsigned char *>(std::malloc(count ? count : 1));
+    const unsigned char* src = *pixels;
+    unsigned char* grey = static_cast<unsigned char*>(std::malloc(count ? count : 1));
     // The weights add up to 256, so white stays 255 and the division is a shift.
     for (std::size_t i = 0; i < count; ++i, src += *channels)
         grey[i] = (unsigned char)((77u * src[0] + 151u * src[1] + 28u * src[2] + 128u) / 256u);
@@ -31,31 +31,34 @@ int edge_coordinate(int c, int size, int edgeMode) {
 
 }  // namespace
 
-void image_filter(unsigned char **pixels, uint32_t *width, uint32_t *height, uint32_t *channels,
+void image_filter(unsigned char** pixels, uint32_t* width, uint32_t* height, uint32_t* channels,
                   image_filter_callback callback, int left, int top, int right, int bottom,
                   int edgeMode, uint32_t outWidth, uint32_t outHeight, uint32_t outChannels,
-                  void *user) {
+                  void* user) {
     const int w = int(*width), h = int(*height);
     const std::size_t texel = *channels;
     const std::size_t windowWidth = std::size_t(left + right + 1);
     const std::size_t windowRows = std::size_t(top + bottom + 1);
     const std::size_t outBytes = std::size_t(outWidth) * outHeight * outChannels;
-    unsigned char *output = static_cast<unsigned char *>(std::malloc(outBytes ? outBytes : 1));
-    unsigned char *window = static_cast<unsigned char *>(std::malloc(windowWidth * windowRows * texel));
+    unsigned char* output = static_cast<unsigned char*>(std::malloc(outBytes ? outBytes : 1));
+    unsigned char* window =
+        static_cast<unsigned char*>(std::malloc(windowWidth * windowRows * texel));
     // Byte offsets within a row of every column a window can reach, x - left .. x + right for
     // all x, already brought inside by the edge mode: the per-texel loop then only copies.
-    std::size_t *columns = static_cast<std::size_t *>(std::malloc((std::size_t(w) + left + right) * sizeof(std::size_t)));
+    std::size_t* columns = static_cast<std::size_t*>(
+        std::malloc((std::size_t(w) + left + right) * sizeof(std::size_t)));
     for (int c = -left; c < w + right; ++c)
         columns[c + left] = std::size_t(edge_coordinate(c, w, edgeMode)) * texel;
-    const unsigned char *src = *pixels;
+    const unsigned char* src = *pixels;
 
-    unsigned char *cursor = output;
+    unsigned char* cursor = output;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            unsigned char *slot = window;
-            const std::size_t *cols = columns + x;
+            unsigned char* slot = window;
+            const std::size_t* cols = columns + x;
             for (int wy = y - top; wy <= y + bottom; ++wy) {
-                const unsigned char *row = src + std::size_t(edge_coordinate(wy, h, edgeMode)) * w * texel;
+                const unsigned char* row =
+                    src + std::size_t(edge_coordinate(wy, h, edgeMode)) * w * texel;
                 if (texel == 1) {
                     for (std::size_t i = 0; i < windowWidth; ++i) *slot++ = row[cols[i]];
                 } else {
@@ -76,7 +79,7 @@ void image_filter(unsigned char **pixels, uint32_t *width, uint32_t *height, uin
     *channels = outChannels;
 }
 
-int height_to_normal(unsigned char *out, const unsigned char *window, void *) {
+int height_to_normal(unsigned char* out, const unsigned char* window, void*) {
     const int w0 = window[0], w1 = window[1], w2 = window[2];
     const int w3 = window[3], w5 = window[5];
     const int w6 = window[6], w7 = window[7], w8 = window[8];

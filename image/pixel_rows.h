@@ -14,9 +14,7 @@ inline uint32_t load32(const uint8_t* p) {
     return v;
 }
 
-inline void store32(uint8_t* p, uint32_t v) {
-    std::memcpy(p, &v, 4);
-}
+inline void store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
 // Sixteen bytes as one value; GCC and Clang turn the shuffles and masks below into plain SSE2
 // on x86-64 (byte shifts, and, or), and into NEON elsewhere.
@@ -28,9 +26,7 @@ inline Bytes16 load16(const uint8_t* p) {
     return v;
 }
 
-inline void store16(uint8_t* p, Bytes16 v) {
-    std::memcpy(p, &v, 16);
-}
+inline void store16(uint8_t* p, Bytes16 v) { std::memcpy(p, &v, 16); }
 
 // Blue, green, red to red, green, blue, five pixels to a 16-byte load and store: each pixel's
 // first byte takes the byte two places on, its last the byte two places back, its middle stays.
@@ -46,10 +42,10 @@ inline void bgr_to_rgb(const uint8_t* src, uint8_t* dst, size_t count) {
     size_t i = 0;
     for (; i + 6 <= count; i += 5, src += 15, dst += 15) {
         Bytes16 v = load16(src);
-        Bytes16 ahead = __builtin_shufflevector(v, zero, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,
-                                                15, 16, 16);
-        Bytes16 behind = __builtin_shufflevector(zero, v, 0, 0, 16, 17, 18, 19, 20, 21, 22, 23, 24,
-                                                 25, 26, 27, 28, 29);
+        Bytes16 ahead = __builtin_shufflevector(
+            v, zero, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 16);
+        Bytes16 behind = __builtin_shufflevector(
+            zero, v, 0, 0, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29);
         store16(dst, (v & middle) | (ahead & first) | (behind & last));
     }
     // The few pixels left (all of a short run-length packet) a 4-byte move each, the 4th byte

@@ -39,17 +39,14 @@ Palette read_colour_table(const uint8_t* file) {
     return palette;
 }
 
-size_t padded_row(size_t bytes) {
-    return (bytes + 3) & ~size_t(3);
-}
+size_t padded_row(size_t bytes) { return (bytes + 3) & ~size_t(3); }
 
 // Every stored row must be there; the last one may lack its padding.
 bool rows_present(size_t file_size, size_t offset, size_t row_bytes, uint32_t height) {
     if (height == 0) return true;
     size_t span = 0, end = 0;
     return checked_mul(padded_row(row_bytes), height - 1, &span) &&
-           checked_add(offset, span, &end) && checked_add(end, row_bytes, &end) &&
-           end <= file_size;
+           checked_add(offset, span, &end) && checked_add(end, row_bytes, &end) && end <= file_size;
 }
 
 void decode_24(const uint8_t* file, uint32_t width, uint32_t height, unsigned char* out) {
@@ -112,7 +109,8 @@ bool decode_rle8(const uint8_t* file, size_t file_size, uint32_t width, uint32_t
         uint8_t first = cursor.get8();
         uint8_t second = cursor.get8();
         if (first != 0) {
-            rows.put(std::min<size_t>(first, rows.left()), [&](size_t) { return palette.rgb[second]; });
+            rows.put(std::min<size_t>(first, rows.left()),
+                     [&](size_t) { return palette.rgb[second]; });
         } else if (second == 0) {
             continue;  // end of line: the running position already is where the next row begins
         } else if (second == 1) {
@@ -154,8 +152,9 @@ int32_t decode_bmp(const uint8_t* file, size_t file_size, unsigned char** pixels
         return IMAGE_UNSUPPORTED;
     if (bits == 8 && file_size < kPixels8Offset) return IMAGE_UNSUPPORTED;
 
-    unsigned char* out = rle ? static_cast<unsigned char*>(std::calloc(out_bytes ? out_bytes : 1, 1))
-                             : alloc_pixels(out_bytes);
+    unsigned char* out =
+        rle ? static_cast<unsigned char*>(std::calloc(out_bytes ? out_bytes : 1, 1))
+            : alloc_pixels(out_bytes);
     if (out == nullptr) return IMAGE_DECODE_FAILED;
     if (bits == 24) {
         decode_24(file, w, h, out);

@@ -63,10 +63,10 @@ bool decode_24(const uint8_t* file, size_t file_size, uint32_t width, uint32_t h
     ByteCursor data(file, file_size);
     data.seek(kDataOffset);
     size_t row_bytes = size_t(width) * 3;
-    bool complete = decode_stream(data, row_bytes * height, [&](uint8_t value, size_t count,
-                                                                 size_t done) {
-        std::memset(out + done, value, count);
-    });
+    bool complete =
+        decode_stream(data, row_bytes * height, [&](uint8_t value, size_t count, size_t done) {
+            std::memset(out + done, value, count);
+        });
     if (!complete) return false;
     unsigned char* planes = alloc_pixels(row_bytes);
     if (planes == nullptr) {

@@ -82,16 +82,14 @@ int32_t read_png(const char* path, unsigned char** pixels, uint32_t* width, uint
     png_set_sig_bytes(s_read, 8);
     png_read_info(s_read, s_info);
     int bit_depth = 0, color_type = 0;
-    png_get_IHDR(s_read, s_info, width, height, &bit_depth, &color_type, nullptr, nullptr,
-                 nullptr);
+    png_get_IHDR(s_read, s_info, width, height, &bit_depth, &color_type, nullptr, nullptr, nullptr);
     register_transformations(bit_depth, color_type);
     // libpng 1.0's png_read_image turned interlace handling on by itself; 1.6 still does, but
     // warns on every interlaced file unless it was asked for before the info update.
     png_set_interlace_handling(s_read);
 
     png_read_update_info(s_read, s_info);
-    png_get_IHDR(s_read, s_info, width, height, &bit_depth, &color_type, nullptr, nullptr,
-                 nullptr);
+    png_get_IHDR(s_read, s_info, width, height, &bit_depth, &color_type, nullptr, nullptr, nullptr);
     size_t row_bytes = png_get_rowbytes(s_read, s_info);
     *channels = png_get_channels(s_read, s_info);
 

@@ -23,8 +23,8 @@ constexpr size_t kColourMapBytes = 768;
 struct Layout {
     uint32_t width;
     uint32_t height;
-    uint32_t stored;    // bytes per stored pixel
-    uint32_t channels;  // bytes per output pixel
+    uint32_t stored;          // bytes per stored pixel
+    uint32_t channels;        // bytes per output pixel
     uint8_t palette[256][3];  // red, green, blue, for 8-bit images
     PackedPalette packed;     // the same, for expand_indices
 };
@@ -32,9 +32,7 @@ struct Layout {
 // One stored pixel to its output form; what a run packet repeats is converted once.
 inline void convert_pixel(const Layout& layout, const uint8_t* src, unsigned char* dst) {
     switch (layout.stored) {
-    case 1:
-        std::memcpy(dst, layout.palette[src[0]], 3);
-        break;
+    case 1: std::memcpy(dst, layout.palette[src[0]], 3); break;
     case 2: {
         uint32_t v = uint32_t(src[0]) | (uint32_t(src[1]) << 8);
         dst[0] = uint8_t(((v >> 10) & 31) << 3);
@@ -159,10 +157,22 @@ int32_t decode_tga(const uint8_t* file, size_t file_size, unsigned char** pixels
     *height = layout.height;
     *format = IMAGE_PLAIN;
     switch (depth) {
-    case 8: layout.stored = 1; layout.channels = 3; break;
-    case 16: layout.stored = 2; layout.channels = 4; break;
-    case 24: layout.stored = 3; layout.channels = 3; break;
-    case 32: layout.stored = 4; layout.channels = 4; break;
+    case 8:
+        layout.stored = 1;
+        layout.channels = 3;
+        break;
+    case 16:
+        layout.stored = 2;
+        layout.channels = 4;
+        break;
+    case 24:
+        layout.stored = 3;
+        layout.channels = 3;
+        break;
+    case 32:
+        layout.stored = 4;
+        layout.channels = 4;
+        break;
     default: return IMAGE_UNSUPPORTED;
     }
     *channels = layout.channels;

@@ -25,7 +25,8 @@ GLenum pixel_format(uint32_t channels) {
 }
 
 GLenum compressed_format(uint32_t kind, uint32_t channels) {
-    if (kind == IMAGE_DXT1) return channels == 3 ? COMPRESSED_RGB_S3TC_DXT1 : COMPRESSED_RGBA_S3TC_DXT1;
+    if (kind == IMAGE_DXT1)
+        return channels == 3 ? COMPRESSED_RGB_S3TC_DXT1 : COMPRESSED_RGBA_S3TC_DXT1;
     return kind == IMAGE_DXT3 ? COMPRESSED_RGBA_S3TC_DXT3 : COMPRESSED_RGBA_S3TC_DXT5;
 }
 
@@ -40,24 +41,31 @@ bool driver_takes_s3tc() {
 GLenum decoded_format(uint32_t channels) { return channels == 4 ? GL_RGBA4 : GL_RGB5; }
 
 // Sends the stored levels as they are: level 0 alone, or the whole chain down to 1x1.
-void upload_compressed(GLenum target, const unsigned char *data, uint32_t w, uint32_t h,
+void upload_compressed(GLenum target, const unsigned char* data, uint32_t w, uint32_t h,
                        GLenum internalFormat, uint32_t kind, bool chain) {
     const std::size_t blockBytes = kind == IMAGE_DXT1 ? 8 : 16;
     for (GLint level = 0;; ++level) {
         const std::size_t size = std::size_t((w + 3) / 4) * ((h + 3) / 4) * blockBytes;
-        glext::glCompressedTexImage2DARB(target, level, internalFormat, GLsizei(w), GLsizei(h), 0,
-                                         GLsizei(size), data);
+        glext::glCompressedTexImage2DARB(
+            target, level, internalFormat, GLsizei(w), GLsizei(h), 0, GLsizei(size), data);
         if (!chain || (w == 1 && h == 1)) return;
         data += size;
         mip_next_size(w, h);
     }
 }
 
-void upload_stored_chain(GLenum target, const unsigned char *data, uint32_t w, uint32_t h,
+void upload_stored_chain(GLenum target, const unsigned char* data, uint32_t w, uint32_t h,
                          GLenum internalFormat, GLenum pixelFormat, uint32_t channels) {
     for (GLint level = 0;; ++level) {
-        glTexImage2D(target, level, GLint(internalFormat), GLsizei(w), GLsizei(h), 0, pixelFormat,
-                     GL_UNSIGNED_BYTE, data);
+        glTexImage2D(target,
+                     level,
+                     GLint(internalFormat),
+                     GLsizei(w),
+                     GLsizei(h),
+                     0,
+                     pixelFormat,
+                     GL_UNSIGNED_BYTE,
+                     data);
         if (w == 1 && h == 1) return;
         data += std::size_t(w) * h * channels;
         mip_next_size(w, h);
@@ -67,8 +75,8 @@ void upload_stored_chain(GLenum target, const unsigned char *data, uint32_t w, u
 // Resampling to power-of-two sides. DXT blocks are decoded first, since resampling reads texels,
 // and a stored chain is dropped, since its levels no longer fit the new base level; the levels
 // are then made as for any plain image.
-void fit_to_powers_of_two(unsigned char **pixels, uint32_t *width, uint32_t *height,
-                          uint32_t *channels, uint32_t *dataFormat, GLenum *internalFormat) {
+void fit_to_powers_of_two(unsigned char** pixels, uint32_t* width, uint32_t* height,
+                          uint32_t* channels, uint32_t* dataFormat, GLenum* internalFormat) {
     const uint32_t w = nearest_pow2(*width), h = nearest_pow2(*height);
     if (w == *width && h == *height) return;
     const uint32_t kind = *dataFormat & ~IMAGE_MIPMAPS;
@@ -82,9 +90,9 @@ void fit_to_powers_of_two(unsigned char **pixels, uint32_t *width, uint32_t *hei
 
 }  // namespace
 
-void upload_image_2d(GLenum target, unsigned char **pixels, uint32_t *width, uint32_t *height,
-                     uint32_t *channels, uint32_t *dataFormat, GLenum *internalFormat,
-                     GLenum *minFilter, int flags) {
+void upload_image_2d(GLenum target, unsigned char** pixels, uint32_t* width, uint32_t* height,
+                     uint32_t* channels, uint32_t* dataFormat, GLenum* internalFormat,
+                     GLenum* minFilter, int flags) {
     fit_to_powers_of_two(pixels, width, height, channels, dataFormat, internalFormat);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const GLenum format = pixel_format(*channels);
@@ -106,8 +114,16 @@ void upload_image_2d(GLenum target, unsigned char **pixels, uint32_t *width, uin
     if (storedChain)
         upload_stored_chain(target, *pixels, *width, *height, *internalFormat, format, *channels);
     else if (*minFilter == GL_NEAREST || *minFilter == GL_LINEAR)
-        glTexImage2D(target, 0, GLint(*internalFormat), GLsizei(*width), GLsizei(*height), 0,
-                     format, GL_UNSIGNED_BYTE, *pixels);
+        glTexImage2D(target,
+                     0,
+                     GLint(*internalFormat),
+                     GLsizei(*width),
+                     GLsizei(*height),
+                     0,
+                     format,
+                     GL_UNSIGNED_BYTE,
+                     *pixels);
     else
-        upload_mip_chain(target, *pixels, *width, *height, *internalFormat, format, *channels, flags);
+        upload_mip_chain(
+            target, *pixels, *width, *height, *internalFormat, format, *channels, flags);
 }

@@ -16,33 +16,32 @@ enum { IMAGE_FLAG_NORMAL_MAP = 1 };
 
 // Uploads the image. May replace the buffer and update width, height, data format and internal
 // format through their addresses; the caller still owns (and frees) whatever buffer is left.
-void upload_image_2d(GLenum target, unsigned char **pixels, uint32_t *width,
-                     uint32_t *height, uint32_t *channels, uint32_t *dataFormat,
-                     GLenum *internalFormat, GLenum *minFilter, int flags);
+void upload_image_2d(GLenum target, unsigned char** pixels, uint32_t* width, uint32_t* height,
+                     uint32_t* channels, uint32_t* dataFormat, GLenum* internalFormat,
+                     GLenum* minFilter, int flags);
 
 // The power of two nearest to v (v >= 1): 3 -> 4, 5 -> 4, 6 -> 8, 384 -> 512, 640 -> 512.
 uint32_t nearest_pow2(uint32_t v);
 
 // Bilinear resampling with 8-bit fractions to newWidth by newHeight; channels are unchanged.
-void image_resize(unsigned char **pixels, uint32_t *width, uint32_t *height,
-                  uint32_t *channels, uint32_t newWidth, uint32_t newHeight);
+void image_resize(unsigned char** pixels, uint32_t* width, uint32_t* height, uint32_t* channels,
+                  uint32_t newWidth, uint32_t newHeight);
 
 // Uploads level 0 from `pixels` and every smaller level down to 1x1, each made with mip_reduce
 // into one scratch allocation of the base level's size.
-void upload_mip_chain(GLenum target, const unsigned char *pixels, uint32_t width,
-                      uint32_t height, GLenum internalFormat, GLenum pixelFormat,
-                      uint32_t channels, int flags);
+void upload_mip_chain(GLenum target, const unsigned char* pixels, uint32_t width, uint32_t height,
+                      GLenum internalFormat, GLenum pixelFormat, uint32_t channels, int flags);
 
 // Writes the next smaller level ((width + 1) / 2 by (height + 1) / 2) of `src` into `dst`:
 // rounded 2x2 averages, or renormalised vectors when flags has IMAGE_FLAG_NORMAL_MAP.
-void mip_reduce(unsigned char *dst, const unsigned char *src, uint32_t width,
-                uint32_t height, uint32_t channels, int flags);
+void mip_reduce(unsigned char* dst, const unsigned char* src, uint32_t width, uint32_t height,
+                uint32_t channels, int flags);
 
 // Bytes of a level of w by h texels and every smaller level down to 1x1.
 std::size_t mip_chain_size(uint32_t width, uint32_t height, uint32_t bytesPerTexel);
 
 // The next level's sides: each side halves until it is 1.
-inline void mip_next_size(uint32_t &width, uint32_t &height) {
+inline void mip_next_size(uint32_t& width, uint32_t& height) {
     if (width > 1) width /= 2;
     if (height > 1) height /= 2;
 }

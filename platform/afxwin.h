@@ -13,20 +13,17 @@
 class CString {
 public:
     CString() = default;
-    CString(const char *text) : m_text(text ? text : "") {}
+    CString(const char* text) : m_text(text ? text : "") {}
 
-    CString &operator+=(const char *text)
-    {
+    CString& operator+=(const char* text) {
         m_text += text ? text : "";
         return *this;
     }
-    CString &operator+=(const CString &other)
-    {
+    CString& operator+=(const CString& other) {
         m_text += other.m_text;
         return *this;
     }
-    friend CString operator+(const CString &a, const CString &b)
-    {
+    friend CString operator+(const CString& a, const CString& b) {
         CString r(a);
         r += b;
         return r;
@@ -34,8 +31,8 @@ public:
 
     bool IsEmpty() const { return m_text.empty(); }
     int GetLength() const { return static_cast<int>(m_text.size()); }
-    operator const char *() const { return m_text.c_str(); }
-    const char *GetString() const { return m_text.c_str(); }
+    operator const char*() const { return m_text.c_str(); }
+    const char* GetString() const { return m_text.c_str(); }
 
 private:
     std::string m_text;
@@ -48,7 +45,7 @@ class CWnd;
 // unpacks the message's parameters as MFC does: key messages give the virtual-key code, the
 // repeat count (lParam's low word) and the flags (its high word); mouse messages the key flags
 // and the client point; WM_KILLFOCUS the window gaining the focus (null when it is not ours).
-typedef LRESULT (*AFX_PMSGTHUNK)(CWnd *wnd, WPARAM wParam, LPARAM lParam);
+typedef LRESULT (*AFX_PMSGTHUNK)(CWnd* wnd, WPARAM wParam, LPARAM lParam);
 
 struct AFX_MSGMAP_ENTRY {
     UINT nMessage;
@@ -56,46 +53,41 @@ struct AFX_MSGMAP_ENTRY {
 };
 
 struct AFX_MSGMAP {
-    const AFX_MSGMAP *(*pfnGetBaseMap)();
-    const AFX_MSGMAP_ENTRY *lpEntries;
+    const AFX_MSGMAP* (*pfnGetBaseMap)();
+    const AFX_MSGMAP_ENTRY* lpEntries;
 };
 
 namespace afx {
 
-CWnd *windowFromParam(WPARAM wParam);
+CWnd* windowFromParam(WPARAM wParam);
 
 template <class T, int (T::*F)(LPCREATESTRUCT)>
-LRESULT callCreate(CWnd *wnd, WPARAM, LPARAM lParam)
-{
-    return (static_cast<T *>(wnd)->*F)(reinterpret_cast<LPCREATESTRUCT>(lParam));
+LRESULT callCreate(CWnd* wnd, WPARAM, LPARAM lParam) {
+    return (static_cast<T*>(wnd)->*F)(reinterpret_cast<LPCREATESTRUCT>(lParam));
 }
 
 template <class T, void (T::*F)()>
-LRESULT callVoid(CWnd *wnd, WPARAM, LPARAM)
-{
-    (static_cast<T *>(wnd)->*F)();
+LRESULT callVoid(CWnd* wnd, WPARAM, LPARAM) {
+    (static_cast<T*>(wnd)->*F)();
     return 0;
 }
 
 template <class T, void (T::*F)(UINT, UINT, UINT)>
-LRESULT callKey(CWnd *wnd, WPARAM wParam, LPARAM lParam)
-{
-    (static_cast<T *>(wnd)->*F)(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
+LRESULT callKey(CWnd* wnd, WPARAM wParam, LPARAM lParam) {
+    (static_cast<T*>(wnd)->*F)(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
     return 0;
 }
 
 template <class T, void (T::*F)(UINT, CPoint)>
-LRESULT callMouse(CWnd *wnd, WPARAM wParam, LPARAM lParam)
-{
-    (static_cast<T *>(wnd)->*F)(static_cast<UINT>(wParam),
-                                CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+LRESULT callMouse(CWnd* wnd, WPARAM wParam, LPARAM lParam) {
+    (static_cast<T*>(wnd)->*F)(static_cast<UINT>(wParam),
+                               CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
     return 0;
 }
 
-template <class T, void (T::*F)(CWnd *)>
-LRESULT callWindow(CWnd *wnd, WPARAM wParam, LPARAM)
-{
-    (static_cast<T *>(wnd)->*F)(windowFromParam(wParam));
+template <class T, void (T::*F)(CWnd*)>
+LRESULT callWindow(CWnd* wnd, WPARAM wParam, LPARAM) {
+    (static_cast<T*>(wnd)->*F)(windowFromParam(wParam));
     return 0;
 }
 
@@ -103,62 +95,61 @@ LRESULT callWindow(CWnd *wnd, WPARAM wParam, LPARAM)
 
 #define DECLARE_MESSAGE_MAP()                     \
 protected:                                        \
-    static const AFX_MSGMAP *GetThisMessageMap(); \
-    const AFX_MSGMAP *GetMessageMap() const override;
+    static const AFX_MSGMAP* GetThisMessageMap(); \
+    const AFX_MSGMAP* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                          \
-    const AFX_MSGMAP *theClass::GetMessageMap() const { return GetThisMessageMap(); } \
-    const AFX_MSGMAP *theClass::GetThisMessageMap()                                   \
-    {                                                                                 \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                        \
+    const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
+    const AFX_MSGMAP* theClass::GetThisMessageMap() {                                 \
         typedef theClass ThisClass;                                                   \
         typedef baseClass TheBaseClass;                                               \
         static const AFX_MSGMAP_ENTRY messageEntries[] = {
 #define END_MESSAGE_MAP()                                                                        \
-    {0, nullptr}                                                                                 \
+    { 0, nullptr }                                                                               \
     }                                                                                            \
     ;                                                                                            \
     static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &messageEntries[0]}; \
     return &messageMap;                                                                          \
     }
 
-#define ON_WM_CREATE() {WM_CREATE, &afx::callCreate<ThisClass, &ThisClass::OnCreate>},
-#define ON_WM_CLOSE() {WM_CLOSE, &afx::callVoid<ThisClass, &ThisClass::OnClose>},
-#define ON_WM_KEYDOWN() {WM_KEYDOWN, &afx::callKey<ThisClass, &ThisClass::OnKeyDown>},
-#define ON_WM_KEYUP() {WM_KEYUP, &afx::callKey<ThisClass, &ThisClass::OnKeyUp>},
-#define ON_WM_SYSKEYDOWN() {WM_SYSKEYDOWN, &afx::callKey<ThisClass, &ThisClass::OnSysKeyDown>},
-#define ON_WM_SYSKEYUP() {WM_SYSKEYUP, &afx::callKey<ThisClass, &ThisClass::OnSysKeyUp>},
+#define ON_WM_CREATE()      {WM_CREATE, &afx::callCreate<ThisClass, &ThisClass::OnCreate>},
+#define ON_WM_CLOSE()       {WM_CLOSE, &afx::callVoid<ThisClass, &ThisClass::OnClose>},
+#define ON_WM_KEYDOWN()     {WM_KEYDOWN, &afx::callKey<ThisClass, &ThisClass::OnKeyDown>},
+#define ON_WM_KEYUP()       {WM_KEYUP, &afx::callKey<ThisClass, &ThisClass::OnKeyUp>},
+#define ON_WM_SYSKEYDOWN()  {WM_SYSKEYDOWN, &afx::callKey<ThisClass, &ThisClass::OnSysKeyDown>},
+#define ON_WM_SYSKEYUP()    {WM_SYSKEYUP, &afx::callKey<ThisClass, &ThisClass::OnSysKeyUp>},
 #define ON_WM_LBUTTONDOWN() {WM_LBUTTONDOWN, &afx::callMouse<ThisClass, &ThisClass::OnLButtonDown>},
-#define ON_WM_LBUTTONUP() {WM_LBUTTONUP, &afx::callMouse<ThisClass, &ThisClass::OnLButtonUp>},
-#define ON_WM_MOUSEMOVE() {WM_MOUSEMOVE, &afx::callMouse<ThisClass, &ThisClass::OnMouseMove>},
-#define ON_WM_KILLFOCUS() {WM_KILLFOCUS, &afx::callWindow<ThisClass, &ThisClass::OnKillFocus>},
-#define ON_WM_SETFOCUS() {WM_SETFOCUS, &afx::callWindow<ThisClass, &ThisClass::OnSetFocus>},
+#define ON_WM_LBUTTONUP()   {WM_LBUTTONUP, &afx::callMouse<ThisClass, &ThisClass::OnLButtonUp>},
+#define ON_WM_MOUSEMOVE()   {WM_MOUSEMOVE, &afx::callMouse<ThisClass, &ThisClass::OnMouseMove>},
+#define ON_WM_KILLFOCUS()   {WM_KILLFOCUS, &afx::callWindow<ThisClass, &ThisClass::OnKillFocus>},
+#define ON_WM_SETFOCUS()    {WM_SETFOCUS, &afx::callWindow<ThisClass, &ThisClass::OnSetFocus>},
 
 // ---- CWnd ----------------------------------------------------------------------------------
 class CWnd {
 public:
     CWnd() = default;
     virtual ~CWnd();
-    CWnd(const CWnd &) = delete;
-    CWnd &operator=(const CWnd &) = delete;
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
 
     HWND m_hWnd = nullptr;
 
     HWND GetSafeHwnd() const { return m_hWnd; }
     // The object attached to a window of this process, or null.
-    static CWnd *FromHandle(HWND hWnd);
+    static CWnd* FromHandle(HWND hWnd);
 
     // Runs PreCreateWindow, creates the window and sends WM_CREATE before returning; FALSE when
     // the window could not be made or WM_CREATE's handler returned -1 (the window is then gone).
     BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
                   int x, int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu,
                   LPVOID lpParam = nullptr);
-    virtual BOOL PreCreateWindow(CREATESTRUCT &cs);
+    virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
     // Sends WM_DESTROY and WM_NCDESTROY, then PostNcDestroy; the object may be gone afterwards.
     virtual BOOL DestroyWindow();
 
     BOOL ShowWindow(int nCmdShow);
     BOOL SetForegroundWindow();
-    CWnd *SetFocus();
+    CWnd* SetFocus();
     void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
     void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE);
     void GetWindowRect(LPRECT lpRect) const;
@@ -171,10 +162,10 @@ public:
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
 protected:
-    static const AFX_MSGMAP *GetThisMessageMap();
-    virtual const AFX_MSGMAP *GetMessageMap() const;
+    static const AFX_MSGMAP* GetThisMessageMap();
+    virtual const AFX_MSGMAP* GetMessageMap() const;
 
-    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *pResult);
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     // Windows' default processing: WM_CLOSE destroys the window; every other message is dropped.
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -183,7 +174,7 @@ protected:
     virtual void PostNcDestroy();
 
 private:
-    static const AFX_MSGMAP_ENTRY *FindMessageEntry(const AFX_MSGMAP *map, UINT message);
+    static const AFX_MSGMAP_ENTRY* FindMessageEntry(const AFX_MSGMAP* map, UINT message);
 };
 
 // ---- CFrameWnd -----------------------------------------------------------------------------
@@ -196,14 +187,14 @@ public:
 
     // Creates the frame with MFC's default frame window class when lpszClassName is null.
     BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle = WS_OVERLAPPEDWINDOW,
-                const RECT &rect = rectDefault, CWnd *pParentWnd = nullptr,
-                LPCTSTR lpszMenuName = nullptr, DWORD dwExStyle = 0, void *pContext = nullptr);
+                const RECT& rect = rectDefault, CWnd* pParentWnd = nullptr,
+                LPCTSTR lpszMenuName = nullptr, DWORD dwExStyle = 0, void* pContext = nullptr);
     // Gives the frame MFC's default class and a client edge (WS_EX_CLIENTEDGE).
-    BOOL PreCreateWindow(CREATESTRUCT &cs) override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
 protected:
-    static const AFX_MSGMAP *GetThisMessageMap();
-    const AFX_MSGMAP *GetMessageMap() const override;
+    static const AFX_MSGMAP* GetThisMessageMap();
+    const AFX_MSGMAP* GetMessageMap() const override;
 
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
     // A frame deletes itself once its window is gone.
@@ -215,10 +206,10 @@ class CWinApp {
 public:
     explicit CWinApp(LPCTSTR lpszAppName = nullptr);
     virtual ~CWinApp();
-    CWinApp(const CWinApp &) = delete;
-    CWinApp &operator=(const CWinApp &) = delete;
+    CWinApp(const CWinApp&) = delete;
+    CWinApp& operator=(const CWinApp&) = delete;
 
-    CWnd *m_pMainWnd = nullptr;
+    CWnd* m_pMainWnd = nullptr;
     LPCTSTR m_pszAppName = nullptr;
 
     virtual BOOL InitInstance();
@@ -233,8 +224,8 @@ public:
     int m_exitCode = 0;
 };
 
-CWinApp *AfxGetApp();
-CWnd *AfxGetMainWnd();
+CWinApp* AfxGetApp();
+CWnd* AfxGetMainWnd();
 
 // MFC's start-up: initialises the platform, runs the application object's InitInstance and Run,
 // shuts the platform down and returns the exit code.

@@ -12,13 +12,12 @@
 
 // A monotonic nanosecond clock: the frequency is always 1,000,000,000 and the counter never goes
 // back. Both always succeed.
-BOOL QueryPerformanceFrequency(LARGE_INTEGER *frequency);
-BOOL QueryPerformanceCounter(LARGE_INTEGER *count);
+BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
+BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
 
 // The processor's time-stamp counter. Away from x86 it is the performance counter's nanoseconds,
 // so that a tick rate calibrated against the performance counter still holds.
-inline std::int64_t RDTSC()
-{
+inline std::int64_t RDTSC() {
 #if defined(__x86_64__) || defined(__i386__)
     return static_cast<std::int64_t>(__rdtsc());
 #else

@@ -10,33 +10,25 @@ int displayCount = 0;
 
 namespace platform {
 
-void applyCursorState()
-{
-    if (SDL_WasInit(SDL_INIT_VIDEO))
-        SDL_ShowCursor(displayCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+void applyCursorState() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(displayCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
 }
 
 }  // namespace platform
 
-int ShowCursor(BOOL bShow)
-{
+int ShowCursor(BOOL bShow) {
     displayCount += bShow ? 1 : -1;
-    if (platform::videoReady())
-        platform::applyCursorState();
+    if (platform::videoReady()) platform::applyCursorState();
     return displayCount;
 }
 
-BOOL SetCursorPos(int x, int y)
-{
-    if (!platform::videoReady())
-        return FALSE;
+BOOL SetCursorPos(int x, int y) {
+    if (!platform::videoReady()) return FALSE;
     return SDL_WarpMouseGlobal(x, y) == 0 ? TRUE : FALSE;
 }
 
-BOOL GetCursorPos(LPPOINT lpPoint)
-{
-    if (!lpPoint || !platform::videoReady())
-        return FALSE;
+BOOL GetCursorPos(LPPOINT lpPoint) {
+    if (!lpPoint || !platform::videoReady()) return FALSE;
     int x = 0, y = 0;
     SDL_GetGlobalMouseState(&x, &y);
     lpPoint->x = x;

@@ -21,13 +21,13 @@ bool exitHandlerInstalled = false;
 
 DWORD bitsPerPixel(Uint32 format) { return static_cast<DWORD>(SDL_BYTESPERPIXEL(format)) * 8; }
 
-void fillDevMode(const SDL_DisplayMode &mode, DEVMODE &dm)
-{
+void fillDevMode(const SDL_DisplayMode& mode, DEVMODE& dm) {
     const WORD size = dm.dmSize ? dm.dmSize : static_cast<WORD>(sizeof(DEVMODE));
     std::memset(&dm, 0, sizeof(DEVMODE));
     dm.dmSize = size;
-    std::strncpy(reinterpret_cast<char *>(dm.dmDeviceName), "DISPLAY1", CCHDEVICENAME - 1);
-    dm.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT | DM_DISPLAYFLAGS | DM_DISPLAYFREQUENCY;
+    std::strncpy(reinterpret_cast<char*>(dm.dmDeviceName), "DISPLAY1", CCHDEVICENAME - 1);
+    dm.dmFields =
+        DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT | DM_DISPLAYFLAGS | DM_DISPLAYFREQUENCY;
     dm.dmBitsPerPel = bitsPerPixel(mode.format);
     dm.dmPelsWidth = static_cast<DWORD>(mode.w);
     dm.dmPelsHeight = static_cast<DWORD>(mode.h);
@@ -35,17 +35,13 @@ void fillDevMode(const SDL_DisplayMode &mode, DEVMODE &dm)
 }
 
 // The listed mode that agrees with every field the record names.
-bool findMode(const DEVMODE &dm, SDL_DisplayMode &found)
-{
+bool findMode(const DEVMODE& dm, SDL_DisplayMode& found) {
     const int count = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode mode;
-        if (SDL_GetDisplayMode(0, i, &mode) != 0)
-            break;
-        if ((dm.dmFields & DM_BITSPERPEL) && dm.dmBitsPerPel != bitsPerPixel(mode.format))
-            continue;
-        if ((dm.dmFields & DM_PELSWIDTH) && dm.dmPelsWidth != static_cast<DWORD>(mode.w))
-            continue;
+        if (SDL_GetDisplayMode(0, i, &mode) != 0) break;
+        if ((dm.dmFields & DM_BITSPERPEL) && dm.dmBitsPerPel != bitsPerPixel(mode.format)) continue;
+        if ((dm.dmFields & DM_PELSWIDTH) && dm.dmPelsWidth != static_cast<DWORD>(mode.w)) continue;
         if ((dm.dmFields & DM_PELSHEIGHT) && dm.dmPelsHeight != static_cast<DWORD>(mode.h))
             continue;
         if ((dm.dmFields & DM_DISPLAYFREQUENCY) && dm.dmDisplayFrequency != 0 &&
@@ -57,17 +53,15 @@ bool findMode(const DEVMODE &dm, SDL_DisplayMode &found)
     return false;
 }
 
-bool isDesktopMode(const SDL_DisplayMode &mode)
-{
+bool isDesktopMode(const SDL_DisplayMode& mode) {
     SDL_DisplayMode desktop;
-    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0)
-        return false;
-    return mode.w == desktop.w && mode.h == desktop.h && mode.refresh_rate == desktop.refresh_rate &&
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return false;
+    return mode.w == desktop.w && mode.h == desktop.h &&
+           mode.refresh_rate == desktop.refresh_rate &&
            bitsPerPixel(mode.format) == bitsPerPixel(desktop.format);
 }
 
-bool enterFullScreen(HWND hwnd, const SDL_DisplayMode &mode)
-{
+bool enterFullScreen(HWND hwnd, const SDL_DisplayMode& mode) {
     SDL_DisplayMode wanted = mode;
     if (SDL_SetWindowDisplayMode(hwnd->window, &wanted) != 0 ||
         SDL_SetWindowFullscreen(hwnd->window, SDL_WINDOW_FULLSCREEN) != 0) {
@@ -78,18 +72,15 @@ bool enterFullScreen(HWND hwnd, const SDL_DisplayMode &mode)
     return true;
 }
 
-void leaveFullScreen()
-{
+void leaveFullScreen() {
     pendingSwitch = false;
     if (switchedWindow && IsWindow(switchedWindow))
         SDL_SetWindowFullscreen(switchedWindow->window, 0);
     switchedWindow = nullptr;
 }
 
-void restoreAtExit()
-{
-    if (!SDL_WasInit(SDL_INIT_VIDEO))
-        return;
+void restoreAtExit() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
     leaveFullScreen();
     platform::shutDownVideo();
 }
@@ -98,26 +89,21 @@ void restoreAtExit()
 
 namespace platform {
 
-void applyPendingDisplayMode(HWND hwnd)
-{
-    if (!pendingSwitch || hwnd != displayWindow())
-        return;
+void applyPendingDisplayMode(HWND hwnd) {
+    if (!pendingSwitch || hwnd != displayWindow()) return;
     pendingSwitch = false;
-    enterFullScreen(hwnd, pendingMode);  // refused: the desktop mode stays, as after a failed switch
+    enterFullScreen(hwnd,
+                    pendingMode);  // refused: the desktop mode stays, as after a failed switch
 }
 
-void releaseDisplayMode(HWND hwnd)
-{
-    if (hwnd && hwnd == switchedWindow)
-        leaveFullScreen();
+void releaseDisplayMode(HWND hwnd) {
+    if (hwnd && hwnd == switchedWindow) leaveFullScreen();
 }
 
 }  // namespace platform
 
-BOOL EnumDisplaySettings(LPCSTR, DWORD iModeNum, DEVMODE *lpDevMode)
-{
-    if (!lpDevMode || !platform::videoReady())
-        return FALSE;
+BOOL EnumDisplaySettings(LPCSTR, DWORD iModeNum, DEVMODE* lpDevMode) {
+    if (!lpDevMode || !platform::videoReady()) return FALSE;
     SDL_DisplayMode mode;
     int result;
     if (iModeNum == ENUM_CURRENT_SETTINGS)
@@ -128,25 +114,20 @@ BOOL EnumDisplaySettings(LPCSTR, DWORD iModeNum, DEVMODE *lpDevMode)
         result = SDL_GetDisplayMode(0, static_cast<int>(iModeNum), &mode);
     else
         result = -1;
-    if (result != 0)
-        return FALSE;
+    if (result != 0) return FALSE;
     fillDevMode(mode, *lpDevMode);
     return TRUE;
 }
 
-LONG ChangeDisplaySettings(DEVMODE *lpDevMode, DWORD dwFlags)
-{
-    if (!platform::videoReady())
-        return DISP_CHANGE_FAILED;
+LONG ChangeDisplaySettings(DEVMODE* lpDevMode, DWORD dwFlags) {
+    if (!platform::videoReady()) return DISP_CHANGE_FAILED;
     if (!lpDevMode) {
         leaveFullScreen();
         return DISP_CHANGE_SUCCESSFUL;
     }
     SDL_DisplayMode mode;
-    if (!findMode(*lpDevMode, mode))
-        return DISP_CHANGE_BADMODE;
-    if (dwFlags & CDS_TEST)
-        return DISP_CHANGE_SUCCESSFUL;
+    if (!findMode(*lpDevMode, mode)) return DISP_CHANGE_BADMODE;
+    if (dwFlags & CDS_TEST) return DISP_CHANGE_SUCCESSFUL;
     if (!exitHandlerInstalled) {
         std::atexit(restoreAtExit);
         exitHandlerInstalled = true;

@@ -1,9 +1,9 @@
 #include "platform/file_io.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace {
 
@@ -36,8 +36,9 @@ int OpenFlags(DWORD desiredAccess, DWORD creationDisposition, bool* known) {
 // Windows counts file times in 100-nanosecond steps from 1601-01-01.
 FILETIME FileTimeFrom(const timespec& t) {
     const std::uint64_t secondsFrom1601To1970 = 11644473600ull;
-    std::uint64_t ticks = (static_cast<std::uint64_t>(t.tv_sec) + secondsFrom1601To1970) * 10000000ull +
-                          static_cast<std::uint64_t>(t.tv_nsec) / 100;
+    std::uint64_t ticks =
+        (static_cast<std::uint64_t>(t.tv_sec) + secondsFrom1601To1970) * 10000000ull +
+        static_cast<std::uint64_t>(t.tv_nsec) / 100;
     return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
 }
 
@@ -100,7 +101,8 @@ BOOL GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION inform
     return TRUE;
 }
 
-BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD bytesRead, LPOVERLAPPED overlapped) {
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD bytesRead,
+              LPOVERLAPPED overlapped) {
     if (bytesRead != nullptr) *bytesRead = 0;
     int fd = DescriptorFromHandle(file);
     if (fd < 0 || overlapped != nullptr || (buffer == nullptr && toRead > 0)) return FALSE;

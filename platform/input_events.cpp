@@ -12,75 +12,99 @@ struct KeyMapping {
 // Keys by position (a US layout's names); both Shift keys are VK_SHIFT, both Ctrl keys
 // VK_CONTROL and both Alt keys VK_MENU, as the messages of Windows give them.
 const KeyMapping keyTable[] = {
-    {SDL_SCANCODE_BACKSPACE, VK_BACK},   {SDL_SCANCODE_TAB, VK_TAB},
-    {SDL_SCANCODE_RETURN, VK_RETURN},    {SDL_SCANCODE_KP_ENTER, VK_RETURN},
-    {SDL_SCANCODE_LSHIFT, VK_SHIFT},     {SDL_SCANCODE_RSHIFT, VK_SHIFT},
-    {SDL_SCANCODE_LCTRL, VK_CONTROL},    {SDL_SCANCODE_RCTRL, VK_CONTROL},
-    {SDL_SCANCODE_LALT, VK_MENU},        {SDL_SCANCODE_RALT, VK_MENU},
-    {SDL_SCANCODE_PAUSE, VK_PAUSE},      {SDL_SCANCODE_CAPSLOCK, VK_CAPITAL},
-    {SDL_SCANCODE_ESCAPE, VK_ESCAPE},    {SDL_SCANCODE_SPACE, VK_SPACE},
-    {SDL_SCANCODE_PAGEUP, VK_PRIOR},     {SDL_SCANCODE_PAGEDOWN, VK_NEXT},
-    {SDL_SCANCODE_END, VK_END},          {SDL_SCANCODE_HOME, VK_HOME},
-    {SDL_SCANCODE_LEFT, VK_LEFT},        {SDL_SCANCODE_UP, VK_UP},
-    {SDL_SCANCODE_RIGHT, VK_RIGHT},      {SDL_SCANCODE_DOWN, VK_DOWN},
+    {SDL_SCANCODE_BACKSPACE, VK_BACK},
+    {SDL_SCANCODE_TAB, VK_TAB},
+    {SDL_SCANCODE_RETURN, VK_RETURN},
+    {SDL_SCANCODE_KP_ENTER, VK_RETURN},
+    {SDL_SCANCODE_LSHIFT, VK_SHIFT},
+    {SDL_SCANCODE_RSHIFT, VK_SHIFT},
+    {SDL_SCANCODE_LCTRL, VK_CONTROL},
+    {SDL_SCANCODE_RCTRL, VK_CONTROL},
+    {SDL_SCANCODE_LALT, VK_MENU},
+    {SDL_SCANCODE_RALT, VK_MENU},
+    {SDL_SCANCODE_PAUSE, VK_PAUSE},
+    {SDL_SCANCODE_CAPSLOCK, VK_CAPITAL},
+    {SDL_SCANCODE_ESCAPE, VK_ESCAPE},
+    {SDL_SCANCODE_SPACE, VK_SPACE},
+    {SDL_SCANCODE_PAGEUP, VK_PRIOR},
+    {SDL_SCANCODE_PAGEDOWN, VK_NEXT},
+    {SDL_SCANCODE_END, VK_END},
+    {SDL_SCANCODE_HOME, VK_HOME},
+    {SDL_SCANCODE_LEFT, VK_LEFT},
+    {SDL_SCANCODE_UP, VK_UP},
+    {SDL_SCANCODE_RIGHT, VK_RIGHT},
+    {SDL_SCANCODE_DOWN, VK_DOWN},
     {SDL_SCANCODE_PRINTSCREEN, VK_SNAPSHOT},
-    {SDL_SCANCODE_INSERT, VK_INSERT},    {SDL_SCANCODE_DELETE, VK_DELETE},
-    {SDL_SCANCODE_LGUI, VK_LWIN},        {SDL_SCANCODE_RGUI, VK_RWIN},
+    {SDL_SCANCODE_INSERT, VK_INSERT},
+    {SDL_SCANCODE_DELETE, VK_DELETE},
+    {SDL_SCANCODE_LGUI, VK_LWIN},
+    {SDL_SCANCODE_RGUI, VK_RWIN},
     {SDL_SCANCODE_APPLICATION, VK_APPS},
-    {SDL_SCANCODE_KP_0, VK_NUMPAD0},     {SDL_SCANCODE_KP_1, VK_NUMPAD1},
-    {SDL_SCANCODE_KP_2, VK_NUMPAD2},     {SDL_SCANCODE_KP_3, VK_NUMPAD3},
-    {SDL_SCANCODE_KP_4, VK_NUMPAD4},     {SDL_SCANCODE_KP_5, VK_NUMPAD5},
-    {SDL_SCANCODE_KP_6, VK_NUMPAD6},     {SDL_SCANCODE_KP_7, VK_NUMPAD7},
-    {SDL_SCANCODE_KP_8, VK_NUMPAD8},     {SDL_SCANCODE_KP_9, VK_NUMPAD9},
-    {SDL_SCANCODE_KP_MULTIPLY, VK_MULTIPLY}, {SDL_SCANCODE_KP_PLUS, VK_ADD},
-    {SDL_SCANCODE_KP_MINUS, VK_SUBTRACT},    {SDL_SCANCODE_KP_PERIOD, VK_DECIMAL},
+    {SDL_SCANCODE_KP_0, VK_NUMPAD0},
+    {SDL_SCANCODE_KP_1, VK_NUMPAD1},
+    {SDL_SCANCODE_KP_2, VK_NUMPAD2},
+    {SDL_SCANCODE_KP_3, VK_NUMPAD3},
+    {SDL_SCANCODE_KP_4, VK_NUMPAD4},
+    {SDL_SCANCODE_KP_5, VK_NUMPAD5},
+    {SDL_SCANCODE_KP_6, VK_NUMPAD6},
+    {SDL_SCANCODE_KP_7, VK_NUMPAD7},
+    {SDL_SCANCODE_KP_8, VK_NUMPAD8},
+    {SDL_SCANCODE_KP_9, VK_NUMPAD9},
+    {SDL_SCANCODE_KP_MULTIPLY, VK_MULTIPLY},
+    {SDL_SCANCODE_KP_PLUS, VK_ADD},
+    {SDL_SCANCODE_KP_MINUS, VK_SUBTRACT},
+    {SDL_SCANCODE_KP_PERIOD, VK_DECIMAL},
     {SDL_SCANCODE_KP_DIVIDE, VK_DIVIDE},
-    {SDL_SCANCODE_F1, VK_F1},   {SDL_SCANCODE_F2, VK_F2},   {SDL_SCANCODE_F3, VK_F3},
-    {SDL_SCANCODE_F4, VK_F4},   {SDL_SCANCODE_F5, VK_F5},   {SDL_SCANCODE_F6, VK_F6},
-    {SDL_SCANCODE_F7, VK_F7},   {SDL_SCANCODE_F8, VK_F8},   {SDL_SCANCODE_F9, VK_F9},
-    {SDL_SCANCODE_F10, VK_F10}, {SDL_SCANCODE_F11, VK_F11}, {SDL_SCANCODE_F12, VK_F12},
-    {SDL_SCANCODE_NUMLOCKCLEAR, VK_NUMLOCK}, {SDL_SCANCODE_SCROLLLOCK, VK_SCROLL},
-    {SDL_SCANCODE_SEMICOLON, VK_OEM_1},  {SDL_SCANCODE_EQUALS, VK_OEM_PLUS},
-    {SDL_SCANCODE_COMMA, VK_OEM_COMMA},  {SDL_SCANCODE_MINUS, VK_OEM_MINUS},
-    {SDL_SCANCODE_PERIOD, VK_OEM_PERIOD}, {SDL_SCANCODE_SLASH, VK_OEM_2},
-    {SDL_SCANCODE_GRAVE, VK_OEM_3},      {SDL_SCANCODE_LEFTBRACKET, VK_OEM_4},
-    {SDL_SCANCODE_BACKSLASH, VK_OEM_5},  {SDL_SCANCODE_RIGHTBRACKET, VK_OEM_6},
+    {SDL_SCANCODE_F1, VK_F1},
+    {SDL_SCANCODE_F2, VK_F2},
+    {SDL_SCANCODE_F3, VK_F3},
+    {SDL_SCANCODE_F4, VK_F4},
+    {SDL_SCANCODE_F5, VK_F5},
+    {SDL_SCANCODE_F6, VK_F6},
+    {SDL_SCANCODE_F7, VK_F7},
+    {SDL_SCANCODE_F8, VK_F8},
+    {SDL_SCANCODE_F9, VK_F9},
+    {SDL_SCANCODE_F10, VK_F10},
+    {SDL_SCANCODE_F11, VK_F11},
+    {SDL_SCANCODE_F12, VK_F12},
+    {SDL_SCANCODE_NUMLOCKCLEAR, VK_NUMLOCK},
+    {SDL_SCANCODE_SCROLLLOCK, VK_SCROLL},
+    {SDL_SCANCODE_SEMICOLON, VK_OEM_1},
+    {SDL_SCANCODE_EQUALS, VK_OEM_PLUS},
+    {SDL_SCANCODE_COMMA, VK_OEM_COMMA},
+    {SDL_SCANCODE_MINUS, VK_OEM_MINUS},
+    {SDL_SCANCODE_PERIOD, VK_OEM_PERIOD},
+    {SDL_SCANCODE_SLASH, VK_OEM_2},
+    {SDL_SCANCODE_GRAVE, VK_OEM_3},
+    {SDL_SCANCODE_LEFTBRACKET, VK_OEM_4},
+    {SDL_SCANCODE_BACKSLASH, VK_OEM_5},
+    {SDL_SCANCODE_RIGHTBRACKET, VK_OEM_6},
     {SDL_SCANCODE_APOSTROPHE, VK_OEM_7},
 };
 
-WPARAM mouseKeyFlags(Uint32 buttons)
-{
+WPARAM mouseKeyFlags(Uint32 buttons) {
     WPARAM flags = 0;
-    if (buttons & SDL_BUTTON_LMASK)
-        flags |= MK_LBUTTON;
-    if (buttons & SDL_BUTTON_RMASK)
-        flags |= MK_RBUTTON;
-    if (buttons & SDL_BUTTON_MMASK)
-        flags |= MK_MBUTTON;
+    if (buttons & SDL_BUTTON_LMASK) flags |= MK_LBUTTON;
+    if (buttons & SDL_BUTTON_RMASK) flags |= MK_RBUTTON;
+    if (buttons & SDL_BUTTON_MMASK) flags |= MK_MBUTTON;
     const SDL_Keymod mod = SDL_GetModState();
-    if (mod & KMOD_SHIFT)
-        flags |= MK_SHIFT;
-    if (mod & KMOD_CTRL)
-        flags |= MK_CONTROL;
+    if (mod & KMOD_SHIFT) flags |= MK_SHIFT;
+    if (mod & KMOD_CTRL) flags |= MK_CONTROL;
     return flags;
 }
 
 LPARAM pointParam(int x, int y) { return MAKELPARAM(x, y); }
 
-bool keyMessage(UINT vk, bool pressed, bool repeat, bool altHeld, MSG &msg)
-{
-    if (vk == 0)
-        return false;
+bool keyMessage(UINT vk, bool pressed, bool repeat, bool altHeld, MSG& msg) {
+    if (vk == 0) return false;
     // With Alt held (or for Alt itself) keys are system keys; the flags word is lParam's high
     // word: Alt held, the key was down before (an auto-repeat, and always for a release), and the
     // release bit.
     const bool system = altHeld || vk == VK_MENU;
     UINT flags = 0;
-    if (altHeld)
-        flags |= KF_ALTDOWN;
+    if (altHeld) flags |= KF_ALTDOWN;
     if (pressed) {
-        if (repeat)
-            flags |= KF_REPEAT;
+        if (repeat) flags |= KF_REPEAT;
         msg.message = system ? WM_SYSKEYDOWN : WM_KEYDOWN;
     } else {
         flags |= KF_REPEAT | KF_UP;
@@ -95,22 +119,18 @@ bool keyMessage(UINT vk, bool pressed, bool repeat, bool altHeld, MSG &msg)
 
 namespace platform {
 
-UINT virtualKeyFromScancode(int scancode)
-{
+UINT virtualKeyFromScancode(int scancode) {
     if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
         return 'A' + static_cast<UINT>(scancode - SDL_SCANCODE_A);
     if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
         return '1' + static_cast<UINT>(scancode - SDL_SCANCODE_1);
-    if (scancode == SDL_SCANCODE_0)
-        return '0';
-    for (const KeyMapping &m : keyTable)
-        if (m.scancode == scancode)
-            return m.vk;
+    if (scancode == SDL_SCANCODE_0) return '0';
+    for (const KeyMapping& m : keyTable)
+        if (m.scancode == scancode) return m.vk;
     return 0;
 }
 
-bool messageFromEvent(const SDL_Event &event, MSG &msg)
-{
+bool messageFromEvent(const SDL_Event& event, MSG& msg) {
     msg = MSG{nullptr, WM_NULL, 0, 0};
     switch (event.type) {
     case SDL_KEYDOWN:
@@ -119,9 +139,13 @@ bool messageFromEvent(const SDL_Event &event, MSG &msg)
         // Alt's own release is not "with Alt held".
         const bool isAlt = event.key.keysym.scancode == SDL_SCANCODE_LALT ||
                            event.key.keysym.scancode == SDL_SCANCODE_RALT;
-        const bool altHeld = (event.key.keysym.mod & KMOD_ALT) && !(isAlt && event.type == SDL_KEYUP);
+        const bool altHeld =
+            (event.key.keysym.mod & KMOD_ALT) && !(isAlt && event.type == SDL_KEYUP);
         return keyMessage(virtualKeyFromScancode(event.key.keysym.scancode),
-                          event.type == SDL_KEYDOWN, event.key.repeat != 0, altHeld, msg);
+                          event.type == SDL_KEYDOWN,
+                          event.key.repeat != 0,
+                          altHeld,
+                          msg);
     }
     case SDL_MOUSEMOTION:
         msg.hwnd = windowFromSdl(event.motion.windowID);
@@ -146,37 +170,28 @@ bool messageFromEvent(const SDL_Event &event, MSG &msg)
     case SDL_WINDOWEVENT:
         msg.hwnd = windowFromSdl(event.window.windowID);
         switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-            msg.message = WM_CLOSE;
-            return true;
+        case SDL_WINDOWEVENT_CLOSE: msg.message = WM_CLOSE; return true;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             msg.message = WM_KILLFOCUS;  // the window gaining it is not known: wParam 0
             return true;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            msg.message = WM_SETFOCUS;
-            return true;
-        default:
-            return false;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: msg.message = WM_SETFOCUS; return true;
+        default: return false;
         }
     case SDL_QUIT:
         // A termination request (SIGINT, SIGTERM): close the main window the ordinary way.
         msg.hwnd = displayWindow();
         msg.message = WM_CLOSE;
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
-void pumpSdlEvents()
-{
-    if (!SDL_WasInit(SDL_INIT_VIDEO))
-        return;
+void pumpSdlEvents() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
     SDL_Event event;
     MSG msg;
     while (SDL_PollEvent(&event))
-        if (messageFromEvent(event, msg) && msg.hwnd)
-            queueMessage(msg);
+        if (messageFromEvent(event, msg) && msg.hwnd) queueMessage(msg);
 }
 
 }  // namespace platform

@@ -6,8 +6,7 @@
 
 namespace {
 
-std::deque<MSG> &queue()
-{
+std::deque<MSG>& queue() {
     static std::deque<MSG> messages;
     return messages;
 }
@@ -16,39 +15,30 @@ std::deque<MSG> &queue()
 
 namespace platform {
 
-void queueMessage(const MSG &msg) { queue().push_back(msg); }
+void queueMessage(const MSG& msg) { queue().push_back(msg); }
 
 }  // namespace platform
 
-BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (hWnd && !IsWindow(hWnd))
-        return FALSE;
+BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (hWnd && !IsWindow(hWnd)) return FALSE;
     platform::queueMessage(MSG{hWnd, message, wParam, lParam});
     return TRUE;
 }
 
-void PostQuitMessage(int nExitCode)
-{
+void PostQuitMessage(int nExitCode) {
     platform::queueMessage(MSG{nullptr, WM_QUIT, static_cast<WPARAM>(nExitCode), 0});
 }
 
 // The filters are not used by gobo: every call looks at the whole queue.
-BOOL PeekMessage(LPMSG lpMsg, HWND, UINT, UINT, UINT wRemoveMsg)
-{
-    if (queue().empty())
-        platform::pumpSdlEvents();
-    if (queue().empty())
-        return FALSE;
-    if (lpMsg)
-        *lpMsg = queue().front();
-    if (wRemoveMsg & PM_REMOVE)
-        queue().pop_front();
+BOOL PeekMessage(LPMSG lpMsg, HWND, UINT, UINT, UINT wRemoveMsg) {
+    if (queue().empty()) platform::pumpSdlEvents();
+    if (queue().empty()) return FALSE;
+    if (lpMsg) *lpMsg = queue().front();
+    if (wRemoveMsg & PM_REMOVE) queue().pop_front();
     return TRUE;
 }
 
-BOOL GetMessage(LPMSG lpMsg, HWND, UINT, UINT)
-{
+BOOL GetMessage(LPMSG lpMsg, HWND, UINT, UINT) {
     while (queue().empty()) {
         if (platform::videoReady() && SDL_WaitEvent(nullptr))
             platform::pumpSdlEvents();
@@ -57,18 +47,15 @@ BOOL GetMessage(LPMSG lpMsg, HWND, UINT, UINT)
     }
     MSG msg = queue().front();
     queue().pop_front();
-    if (lpMsg)
-        *lpMsg = msg;
+    if (lpMsg) *lpMsg = msg;
     return msg.message == WM_QUIT ? FALSE : TRUE;
 }
 
-LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    CWnd *wnd = CWnd::FromHandle(hWnd);
+LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    CWnd* wnd = CWnd::FromHandle(hWnd);
     return wnd ? wnd->WindowProc(message, wParam, lParam) : 0;
 }
 
-LRESULT DispatchMessage(const MSG *lpMsg)
-{
+LRESULT DispatchMessage(const MSG* lpMsg) {
     return lpMsg ? SendMessage(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam) : 0;
 }

@@ -10,8 +10,8 @@
 class CWnd;
 
 struct HWND__ {
-    SDL_Window *window;
-    CWnd *wnd;  // the object attached to the window
+    SDL_Window* window;
+    CWnd* wnd;        // the object attached to the window
     int pixelFormat;  // 0 until SetPixelFormat
     PIXELFORMATDESCRIPTOR pfd;
 };
@@ -42,11 +42,11 @@ HWND displayWindow();
 // Turns the SDL events waiting into messages at the end of the queue (input_events.cpp).
 void pumpSdlEvents();
 // The message an SDL event stands for; false for events that have none.
-bool messageFromEvent(const SDL_Event &event, MSG &msg);
+bool messageFromEvent(const SDL_Event& event, MSG& msg);
 // The virtual-key code of a key by its position, 0 for keys without one.
 UINT virtualKeyFromScancode(int scancode);
 // Appends one message to the queue.
-void queueMessage(const MSG &msg);
+void queueMessage(const MSG& msg);
 
 // Applies a full-screen mode that was requested before its window existed (display_settings.cpp).
 void applyPendingDisplayMode(HWND hwnd);

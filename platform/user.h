@@ -33,10 +33,10 @@ struct MSG {
     WPARAM wParam;
     LPARAM lParam;
 };
-typedef MSG *LPMSG;
+typedef MSG* LPMSG;
 
 #define PM_NOREMOVE 0x0000
-#define PM_REMOVE 0x0001
+#define PM_REMOVE   0x0001
 
 // Queues the message for the window; it is dispatched by the loop, after what is queued already.
 BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -46,7 +46,7 @@ BOOL PeekMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
 // Waits for the next message; FALSE when it is WM_QUIT.
 BOOL GetMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax);
 // Hands the message to its window's WindowProc; messages for a window that is gone are dropped.
-LRESULT DispatchMessage(const MSG *lpMsg);
+LRESULT DispatchMessage(const MSG* lpMsg);
 LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // ---- message boxes -------------------------------------------------------------------------
@@ -58,9 +58,9 @@ int MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
 // current (ENUM_CURRENT_SETTINGS) or desktop (ENUM_REGISTRY_SETTINGS) mode. The device name is
 // ignored: there is one display. dmBitsPerPel is the bytes per pixel times 8, so an X11 depth-24
 // mode reads 32, as Windows reports it.
-BOOL EnumDisplaySettings(LPCSTR lpszDeviceName, DWORD iModeNum, DEVMODE *lpDevMode);
+BOOL EnumDisplaySettings(LPCSTR lpszDeviceName, DWORD iModeNum, DEVMODE* lpDevMode);
 // With a mode and CDS_FULLSCREEN, switches the display to it for as long as the program runs
 // (the fields dmFields names must match a listed mode); with null, returns to the desktop mode.
 // The desktop mode comes back by itself however the program ends: a normal return, exit() from
 // anywhere, or the main window's destruction.
-LONG ChangeDisplaySettings(DEVMODE *lpDevMode, DWORD dwFlags);
+LONG ChangeDisplaySettings(DEVMODE* lpDevMode, DWORD dwFlags);

@@ -9,9 +9,9 @@ HDC GetDC(HWND hWnd);
 int ReleaseDC(HWND hWnd, HDC hDC);
 
 // The index (from 1) of the format that matches the descriptor, 0 if none does.
-int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR *ppfd);
+int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* ppfd);
 // A window's pixel format can be set once; later calls fail, as on Windows.
-BOOL SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR *ppfd);
+BOOL SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* ppfd);
 
 // A compatibility-profile context for the device context's window. Creating it does not make it
 // current, as on Windows.

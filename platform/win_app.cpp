@@ -6,21 +6,19 @@
 
 namespace {
 
-CWinApp *theApplication = nullptr;
+CWinApp* theApplication = nullptr;
 
 }  // namespace
 
 CWinApp::CWinApp(LPCTSTR lpszAppName) : m_pszAppName(lpszAppName) { theApplication = this; }
 
-CWinApp::~CWinApp()
-{
-    if (theApplication == this)
-        theApplication = nullptr;
+CWinApp::~CWinApp() {
+    if (theApplication == this) theApplication = nullptr;
 }
 
-CWinApp *AfxGetApp() { return theApplication; }
+CWinApp* AfxGetApp() { return theApplication; }
 
-CWnd *AfxGetMainWnd() { return theApplication ? theApplication->m_pMainWnd : nullptr; }
+CWnd* AfxGetMainWnd() { return theApplication ? theApplication->m_pMainWnd : nullptr; }
 
 BOOL CWinApp::InitInstance() { return TRUE; }
 
@@ -29,15 +27,13 @@ BOOL CWinApp::OnIdle(LONG) { return FALSE; }
 
 int CWinApp::ExitInstance() { return m_exitCode; }
 
-int CWinApp::Run()
-{
+int CWinApp::Run() {
     bool idle = true;
     LONG idleCount = 0;
     MSG msg;
     for (;;) {
         while (idle && !PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE))
-            if (!OnIdle(idleCount++))
-                idle = false;
+            if (!OnIdle(idleCount++)) idle = false;
         do {
             if (!GetMessage(&msg, nullptr, 0, 0)) {
                 m_exitCode = static_cast<int>(msg.wParam);
@@ -50,11 +46,9 @@ int CWinApp::Run()
     }
 }
 
-int AfxWinMain()
-{
-    CWinApp *app = AfxGetApp();
-    if (!app)
-        return 1;
+int AfxWinMain() {
+    CWinApp* app = AfxGetApp();
+    if (!app) return 1;
     if (!platform::videoReady()) {
         std::fprintf(stderr, "cannot start the video system: %s\n", SDL_GetError());
         return 1;

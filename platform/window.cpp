@@ -10,17 +10,15 @@
 namespace {
 
 // In creation order, so that the first one still open is the display's window.
-std::vector<HWND> &windows()
-{
+std::vector<HWND>& windows() {
     static std::vector<HWND> all;
     return all;
 }
 
 HWND focusWindow = nullptr;
 
-bool isLive(HWND hwnd)
-{
-    const std::vector<HWND> &all = windows();
+bool isLive(HWND hwnd) {
+    const std::vector<HWND>& all = windows();
     return hwnd && std::find(all.begin(), all.end(), hwnd) != all.end();
 }
 
@@ -28,22 +26,18 @@ bool isLive(HWND hwnd)
 
 namespace platform {
 
-HWND windowFromSdl(Uint32 windowId)
-{
+HWND windowFromSdl(Uint32 windowId) {
     for (HWND hwnd : windows())
-        if (SDL_GetWindowID(hwnd->window) == windowId)
-            return hwnd;
+        if (SDL_GetWindowID(hwnd->window) == windowId) return hwnd;
     return nullptr;
 }
 
 void registerWindow(HWND hwnd) { windows().push_back(hwnd); }
 
-void unregisterWindow(HWND hwnd)
-{
-    std::vector<HWND> &all = windows();
+void unregisterWindow(HWND hwnd) {
+    std::vector<HWND>& all = windows();
     all.erase(std::remove(all.begin(), all.end(), hwnd), all.end());
-    if (focusWindow == hwnd)
-        focusWindow = nullptr;
+    if (focusWindow == hwnd) focusWindow = nullptr;
 }
 
 HWND displayWindow() { return windows().empty() ? nullptr : windows().front(); }
@@ -54,10 +48,8 @@ HWND displayWindow() { return windows().empty() ? nullptr : windows().front(); }
 
 BOOL IsWindow(HWND hWnd) { return isLive(hWnd) ? TRUE : FALSE; }
 
-BOOL OffsetRect(LPRECT lprc, int dx, int dy)
-{
-    if (!lprc)
-        return FALSE;
+BOOL OffsetRect(LPRECT lprc, int dx, int dy) {
+    if (!lprc) return FALSE;
     lprc->left += dx;
     lprc->right += dx;
     lprc->top += dy;
@@ -67,10 +59,8 @@ BOOL OffsetRect(LPRECT lprc, int dx, int dy)
 
 // A border-less window's client area is the whole window, so client coordinates are window
 // coordinates.
-BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint)
-{
-    if (!isLive(hWnd) || !lpPoint)
-        return FALSE;
+BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint) {
+    if (!isLive(hWnd) || !lpPoint) return FALSE;
     int x = 0, y = 0;
     SDL_GetWindowPosition(hWnd->window, &x, &y);
     lpPoint->x += x;
@@ -78,19 +68,15 @@ BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint)
     return TRUE;
 }
 
-BOOL MoveWindow(HWND hWnd, int x, int y, int nWidth, int nHeight, BOOL)
-{
-    if (!isLive(hWnd))
-        return FALSE;
+BOOL MoveWindow(HWND hWnd, int x, int y, int nWidth, int nHeight, BOOL) {
+    if (!isLive(hWnd)) return FALSE;
     SDL_SetWindowPosition(hWnd->window, x, y);
     SDL_SetWindowSize(hWnd->window, std::max(nWidth, 1), std::max(nHeight, 1));
     return TRUE;
 }
 
-BOOL GetWindowRect(HWND hWnd, LPRECT lpRect)
-{
-    if (!isLive(hWnd) || !lpRect)
-        return FALSE;
+BOOL GetWindowRect(HWND hWnd, LPRECT lpRect) {
+    if (!isLive(hWnd) || !lpRect) return FALSE;
     int x = 0, y = 0, w = 0, h = 0;
     SDL_GetWindowPosition(hWnd->window, &x, &y);
     SDL_GetWindowSize(hWnd->window, &w, &h);
@@ -98,10 +84,8 @@ BOOL GetWindowRect(HWND hWnd, LPRECT lpRect)
     return TRUE;
 }
 
-BOOL ShowWindow(HWND hWnd, int nCmdShow)
-{
-    if (!isLive(hWnd))
-        return FALSE;
+BOOL ShowWindow(HWND hWnd, int nCmdShow) {
+    if (!isLive(hWnd)) return FALSE;
     const BOOL wasVisible = (SDL_GetWindowFlags(hWnd->window) & SDL_WINDOW_SHOWN) ? TRUE : FALSE;
     if (nCmdShow == SW_HIDE)
         SDL_HideWindow(hWnd->window);
@@ -110,16 +94,13 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
     return wasVisible;
 }
 
-BOOL SetForegroundWindow(HWND hWnd)
-{
-    if (!isLive(hWnd))
-        return FALSE;
+BOOL SetForegroundWindow(HWND hWnd) {
+    if (!isLive(hWnd)) return FALSE;
     SDL_RaiseWindow(hWnd->window);
     return TRUE;
 }
 
-HWND SetFocus(HWND hWnd)
-{
+HWND SetFocus(HWND hWnd) {
     HWND previous = focusWindow;
     if (isLive(hWnd)) {
         SDL_SetWindowInputFocus(hWnd->window);
@@ -130,12 +111,9 @@ HWND SetFocus(HWND hWnd)
 
 HWND GetFocus() { return focusWindow; }
 
-BOOL DestroyWindow(HWND hWnd)
-{
-    if (!isLive(hWnd))
-        return FALSE;
-    if (hWnd->wnd)
-        return hWnd->wnd->DestroyWindow();
+BOOL DestroyWindow(HWND hWnd) {
+    if (!isLive(hWnd)) return FALSE;
+    if (hWnd->wnd) return hWnd->wnd->DestroyWindow();
     platform::releaseDisplayMode(hWnd);
     platform::unregisterWindow(hWnd);
     SDL_DestroyWindow(hWnd->window);
@@ -145,31 +123,26 @@ BOOL DestroyWindow(HWND hWnd)
 
 // ---- CWnd ----------------------------------------------------------------------------------
 
-CWnd::~CWnd()
-{
-    if (m_hWnd)
-        m_hWnd->wnd = nullptr;  // the window lives on without its object, as on Windows
+CWnd::~CWnd() {
+    if (m_hWnd) m_hWnd->wnd = nullptr;  // the window lives on without its object, as on Windows
 }
 
-CWnd *CWnd::FromHandle(HWND hWnd) { return isLive(hWnd) ? hWnd->wnd : nullptr; }
+CWnd* CWnd::FromHandle(HWND hWnd) { return isLive(hWnd) ? hWnd->wnd : nullptr; }
 
-const AFX_MSGMAP *CWnd::GetThisMessageMap()
-{
+const AFX_MSGMAP* CWnd::GetThisMessageMap() {
     static const AFX_MSGMAP_ENTRY entries[] = {{0, nullptr}};
     static const AFX_MSGMAP map = {nullptr, &entries[0]};
     return &map;
 }
 
-const AFX_MSGMAP *CWnd::GetMessageMap() const { return GetThisMessageMap(); }
+const AFX_MSGMAP* CWnd::GetMessageMap() const { return GetThisMessageMap(); }
 
-BOOL CWnd::PreCreateWindow(CREATESTRUCT &) { return TRUE; }
+BOOL CWnd::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
 
 BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
                     int x, int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu,
-                    LPVOID lpParam)
-{
-    if (m_hWnd || !platform::videoReady())
-        return FALSE;
+                    LPVOID lpParam) {
+    if (m_hWnd || !platform::videoReady()) return FALSE;
     CREATESTRUCT cs{};
     cs.lpCreateParams = lpParam;
     cs.hMenu = nIDorHMenu;
@@ -182,8 +155,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     cs.lpszName = lpszWindowName;
     cs.lpszClass = lpszClassName;
     cs.dwExStyle = dwExStyle;
-    if (!PreCreateWindow(cs))
-        return FALSE;
+    if (!PreCreateWindow(cs)) return FALSE;
 
     // On X11 a window's visual is fixed when it is made, so the attributes that SetPixelFormat
     // will ask for must already be in force: RGBA, double-buffered, a 24-bit depth buffer.
@@ -197,15 +169,13 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
 
     Uint32 flags = SDL_WINDOW_OPENGL;
     const DWORD style = static_cast<DWORD>(cs.style);
-    if (!(style & WS_VISIBLE))
-        flags |= SDL_WINDOW_HIDDEN;
+    if (!(style & WS_VISIBLE)) flags |= SDL_WINDOW_HIDDEN;
     // A pop-up without a caption or a frame has no decoration; neither has a client edge here.
     if ((style & WS_POPUP) && !(style & (WS_CAPTION | WS_THICKFRAME)))
         flags |= SDL_WINDOW_BORDERLESS;
-    SDL_Window *window = SDL_CreateWindow(cs.lpszName ? cs.lpszName : "", cs.x, cs.y,
-                                          std::max(cs.cx, 1), std::max(cs.cy, 1), flags);
-    if (!window)
-        return FALSE;
+    SDL_Window* window = SDL_CreateWindow(
+        cs.lpszName ? cs.lpszName : "", cs.x, cs.y, std::max(cs.cx, 1), std::max(cs.cy, 1), flags);
+    if (!window) return FALSE;
 
     m_hWnd = new HWND__{window, this, 0, {}};
     platform::registerWindow(m_hWnd);
@@ -220,10 +190,8 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     return TRUE;
 }
 
-BOOL CWnd::DestroyWindow()
-{
-    if (!m_hWnd)
-        return FALSE;
+BOOL CWnd::DestroyWindow() {
+    if (!m_hWnd) return FALSE;
     SendMessage(WM_DESTROY);
     HWND hwnd = m_hWnd;
     platform::releaseDisplayMode(hwnd);
@@ -235,11 +203,10 @@ BOOL CWnd::DestroyWindow()
     return TRUE;
 }
 
-void CWnd::OnNcDestroy()
-{
+void CWnd::OnNcDestroy() {
     m_hWnd = nullptr;
     // Destroying the main window ends the message loop.
-    CWinApp *app = AfxGetApp();
+    CWinApp* app = AfxGetApp();
     if (app && app->m_pMainWnd == this) {
         app->m_pMainWnd = nullptr;
         PostQuitMessage(0);
@@ -255,74 +222,66 @@ BOOL CWnd::ShowWindow(int nCmdShow) { return ::ShowWindow(m_hWnd, nCmdShow); }
 
 BOOL CWnd::SetForegroundWindow() { return ::SetForegroundWindow(m_hWnd); }
 
-CWnd *CWnd::SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
+CWnd* CWnd::SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
 
-void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint)
-{
+void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
     ::MoveWindow(m_hWnd, x, y, nWidth, nHeight, bRepaint);
 }
 
-void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint)
-{
-    MoveWindow(lpRect->left, lpRect->top, lpRect->right - lpRect->left,
-               lpRect->bottom - lpRect->top, bRepaint);
+void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint) {
+    MoveWindow(lpRect->left,
+               lpRect->top,
+               lpRect->right - lpRect->left,
+               lpRect->bottom - lpRect->top,
+               bRepaint);
 }
 
 void CWnd::GetWindowRect(LPRECT lpRect) const { ::GetWindowRect(m_hWnd, lpRect); }
 
 void CWnd::ClientToScreen(LPPOINT lpPoint) const { ::ClientToScreen(m_hWnd, lpPoint); }
 
-int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
-{
+int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType) {
     return ::MessageBox(m_hWnd, lpszText, lpszCaption, nType);
 }
 
-BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
-{
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return ::PostMessage(m_hWnd, message, wParam, lParam);
 }
 
-LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return WindowProc(message, wParam, lParam);
 }
 
-LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (!OnWndMsg(message, wParam, lParam, &result))
         result = DefWindowProc(message, wParam, lParam);
     return result;
 }
 
-LRESULT CWnd::DefWindowProc(UINT message, WPARAM, LPARAM)
-{
-    if (message == WM_CLOSE)
-        DestroyWindow();
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM, LPARAM) {
+    if (message == WM_CLOSE) DestroyWindow();
     return 0;
 }
 
-const AFX_MSGMAP_ENTRY *CWnd::FindMessageEntry(const AFX_MSGMAP *map, UINT message)
-{
+const AFX_MSGMAP_ENTRY* CWnd::FindMessageEntry(const AFX_MSGMAP* map, UINT message) {
     for (; map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr)
-        for (const AFX_MSGMAP_ENTRY *entry = map->lpEntries; entry->pfn; ++entry)
-            if (entry->nMessage == message)
-                return entry;
+        for (const AFX_MSGMAP_ENTRY* entry = map->lpEntries; entry->pfn; ++entry)
+            if (entry->nMessage == message) return entry;
     return nullptr;
 }
 
-BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *pResult)
-{
-    const AFX_MSGMAP_ENTRY *entry = FindMessageEntry(GetMessageMap(), message);
-    if (!entry)
-        return FALSE;
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(GetMessageMap(), message);
+    if (!entry) return FALSE;
     const LRESULT result = entry->pfn(this, wParam, lParam);
-    if (pResult)
-        *pResult = result;
+    if (pResult) *pResult = result;
     return TRUE;
 }
 
-CWnd *afx::windowFromParam(WPARAM wParam) { return CWnd::FromHandle(reinterpret_cast<HWND>(wParam)); }
+CWnd* afx::windowFromParam(WPARAM wParam) {
+    return CWnd::FromHandle(reinterpret_cast<HWND>(wParam));
+}
 
 // ---- CFrameWnd -----------------------------------------------------------------------------
 
@@ -330,32 +289,35 @@ const RECT CFrameWnd::rectDefault = {0, 0, 640, 480};
 
 CFrameWnd::~CFrameWnd() = default;
 
-const AFX_MSGMAP *CFrameWnd::GetThisMessageMap()
-{
+const AFX_MSGMAP* CFrameWnd::GetThisMessageMap() {
     static const AFX_MSGMAP_ENTRY entries[] = {{0, nullptr}};
     static const AFX_MSGMAP map = {&CWnd::GetThisMessageMap, &entries[0]};
     return &map;
 }
 
-const AFX_MSGMAP *CFrameWnd::GetMessageMap() const { return GetThisMessageMap(); }
+const AFX_MSGMAP* CFrameWnd::GetMessageMap() const { return GetThisMessageMap(); }
 
 // MFC's frame window class, registered on first use.
 static const char frameWindowClass[] = "AfxFrameOrView";
 
-BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT &cs)
-{
-    if (!cs.lpszClass)
-        cs.lpszClass = frameWindowClass;
+BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
+    if (!cs.lpszClass) cs.lpszClass = frameWindowClass;
     cs.dwExStyle |= WS_EX_CLIENTEDGE;
     return TRUE;
 }
 
 BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
-                       const RECT &rect, CWnd *pParentWnd, LPCTSTR, DWORD dwExStyle, void *)
-{
-    return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top,
-                    rect.right - rect.left, rect.bottom - rect.top,
-                    pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr, nullptr);
+                       const RECT& rect, CWnd* pParentWnd, LPCTSTR, DWORD dwExStyle, void*) {
+    return CreateEx(dwExStyle,
+                    lpszClassName,
+                    lpszWindowName,
+                    dwStyle,
+                    rect.left,
+                    rect.top,
+                    rect.right - rect.left,
+                    rect.bottom - rect.top,
+                    pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr,
+                    nullptr);
 }
 
 int CFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) { return CWnd::OnCreate(lpCreateStruct); }

@@ -8,10 +8,10 @@
 
 ImageTexture::~ImageTexture() { std::free(pixels); }
 
-bool ImageTexture::load(const char *imagePath) {
+bool ImageTexture::load(const char* imagePath) {
     std::free(pixels);
     pixels = nullptr;
-    unsigned char *read = nullptr;
+    unsigned char* read = nullptr;
     // A failing reader may have written some out-parameters; none of them is kept then.
     unsigned width = 0, height = 0, bytesPerTexel = 0, format = 0;
     if (load_image(imagePath, &read, &width, &height, &bytesPerTexel, &format) != IMAGE_OK)
@@ -25,7 +25,7 @@ bool ImageTexture::load(const char *imagePath) {
     return true;
 }
 
-void ImageTexture::setPixels(unsigned char *pixels, unsigned imageWidth, unsigned imageHeight,
+void ImageTexture::setPixels(unsigned char* pixels, unsigned imageWidth, unsigned imageHeight,
                              unsigned channels) {
     std::free(this->pixels);
     this->pixels = pixels;
@@ -41,8 +41,20 @@ bool ImageTexture::makeNormalMap() {
     if (!pixels || dataFormat != IMAGE_PLAIN) return false;
     if (channels == 3) image_to_grey(&pixels, &imageWidth, &imageHeight, &channels);
     if (channels != 1) return false;
-    image_filter(&pixels, &imageWidth, &imageHeight, &channels, height_to_normal, 1, 1, 1, 1,
-                 IMAGE_EDGE_CLAMP, imageWidth, imageHeight, 3, nullptr);
+    image_filter(&pixels,
+                 &imageWidth,
+                 &imageHeight,
+                 &channels,
+                 height_to_normal,
+                 1,
+                 1,
+                 1,
+                 1,
+                 IMAGE_EDGE_CLAMP,
+                 imageWidth,
+                 imageHeight,
+                 3,
+                 nullptr);
     textureFlags |= NormalMap;
     return true;
 }
@@ -55,8 +67,15 @@ bool ImageTexture::upload() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(magFilter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(wrapS));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(wrapT));
-    upload_image_2d(GL_TEXTURE_2D, &pixels, &imageWidth, &imageHeight, &channels, &dataFormat,
-                    &internalFormat, &minFilter, textureFlags);
+    upload_image_2d(GL_TEXTURE_2D,
+                    &pixels,
+                    &imageWidth,
+                    &imageHeight,
+                    &channels,
+                    &dataFormat,
+                    &internalFormat,
+                    &minFilter,
+                    textureFlags);
     std::free(pixels);
     pixels = nullptr;
     return true;

@@ -9,15 +9,15 @@ public:
     ~ImageTexture() override;
 
     // Reads the file through load_image; false (and no pixels) when it cannot be read.
-    bool load(const char *imagePath);
+    bool load(const char* imagePath);
     // Adopts a malloc'd buffer of imageWidth x imageHeight x channels bytes; dataFormat stays.
-    void setPixels(unsigned char *pixels, unsigned imageWidth, unsigned imageHeight,
+    void setPixels(unsigned char* pixels, unsigned imageWidth, unsigned imageHeight,
                    unsigned channels);
     // Turns a 1- or 3-channel height map into a 3-channel normal map; false if there are no
     // pixels or the image does not end up with one grey channel.
     bool makeNormalMap();
     bool upload() override;
 
-    unsigned char *pixels = nullptr;
+    unsigned char* pixels = nullptr;
     unsigned dataFormat = 0;  // IMAGE_PLAIN or a DXT kind, with IMAGE_MIPMAPS for a stored chain
 };

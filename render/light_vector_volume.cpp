@@ -25,7 +25,7 @@ unsigned char encodeComponent(float a) {
 
 }  // namespace
 
-void encodeVector(Vector3 v, unsigned char *out) {
+void encodeVector(Vector3 v, unsigned char* out) {
     if (lengthSquared(v) > 1.0f) v.normalize();
     out[0] = encodeComponent(v.x);
     out[1] = encodeComponent(v.y);
@@ -39,11 +39,11 @@ bool LightVectorVolume::generate(unsigned edgeSize) {
     const std::size_t size = edgeSize;
     channels = 3;
     imageWidth = imageHeight = imageDepth = edgeSize;
-    pixels = static_cast<unsigned char *>(std::malloc(size * size * size * 3));
+    pixels = static_cast<unsigned char*>(std::malloc(size * size * size * 3));
 
     const float c = float(edgeSize / 2) - 0.5f;  // a half-integer, so p below is never zero
     const float k = 1.0f / float(edgeSize);
-    unsigned char *out = pixels;
+    unsigned char* out = pixels;
     for (std::size_t z = 0; z < size; ++z) {
         for (std::size_t y = 0; y < size; ++y) {
             for (std::size_t x = 0; x < size; ++x) {
@@ -76,9 +76,16 @@ bool LightVectorVolume::upload() {
     glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_R, GLint(wrapR));
     if (imageWidth * channels % 4 != 0) glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const GLenum format = channels == 1 ? GL_LUMINANCE : GL_RGB;
-    glext::glTexImage3DEXT(GL_TEXTURE_3D, 0, GLint(internalFormat), GLsizei(imageWidth),
-                           GLsizei(imageHeight), GLsizei(imageDepth), 0, format,
-                           GL_UNSIGNED_BYTE, pixels);
+    glext::glTexImage3DEXT(GL_TEXTURE_3D,
+                           0,
+                           GLint(internalFormat),
+                           GLsizei(imageWidth),
+                           GLsizei(imageHeight),
+                           GLsizei(imageDepth),
+                           0,
+                           format,
+                           GL_UNSIGNED_BYTE,
+                           pixels);
     std::free(pixels);
     pixels = nullptr;
     return true;

@@ -15,9 +15,9 @@ public:
     bool generate(unsigned edgeSize);
     bool upload() override;
 
-    unsigned char *pixels = nullptr;
+    unsigned char* pixels = nullptr;
 };
 
 // The three bytes of a vector as stored in the volume and in normal maps: a vector longer than 1
 // is normalised first, then each component a becomes (a + 1) x 127.5, truncated, clamped to 0..255.
-void encodeVector(Vector3 v, unsigned char *out);
+void encodeVector(Vector3 v, unsigned char* out);

@@ -118,7 +118,7 @@ void Renderer::resetPending() {
 }
 
 void Renderer::switchUnitOff(int unit) {
-    Texture *current = texture(currentTexture[unit]);
+    Texture* current = texture(currentTexture[unit]);
     setActiveUnit(unit);
     current->unbind();
     glDisable(current->textureTarget);
@@ -130,11 +130,11 @@ void Renderer::applyUnitTexture(int unit) {
     int held = currentTexture[unit];
     setActiveUnit(unit);
     if (held == wanted) return;
-    Texture *next = texture(wanted);
+    Texture* next = texture(wanted);
     if (held == noTexture) {
         glEnable(next->textureTarget);
     } else {
-        Texture *current = texture(held);
+        Texture* current = texture(held);
         current->unbind();
         // The target enable must change before the bind, or the unit samples the old target.
         if (next->textureTarget != current->textureTarget) {

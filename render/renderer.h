@@ -33,8 +33,8 @@ public:
     Renderer();
     // Deletes the textures and arrays but issues no OpenGL call: releaseTextures does that.
     ~Renderer();
-    Renderer(const Renderer &) = delete;
-    Renderer &operator=(const Renderer &) = delete;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
     // Pending state; nothing reaches OpenGL before apply. A handle is -1 (unit off) or one that
     // the texture list gave out; units at or above unitCount are not written.
@@ -58,9 +58,9 @@ public:
     bool releaseTextures();
 
     // The texture list. Handles are indices, handed out in creation order from 0; -1 = none.
-    int addTexture(const char *imagePath);
+    int addTexture(const char* imagePath);
     int addLightVectorVolume(unsigned edgeSize);
-    int addRawTexture(unsigned char *pixels, unsigned imageWidth, unsigned imageHeight,
+    int addRawTexture(unsigned char* pixels, unsigned imageWidth, unsigned imageHeight,
                       unsigned channels);  // takes ownership of a malloc'd buffer
     // The per-texture operations do nothing and return false for a handle that names no texture.
     bool makeNormalMap(int handle);
@@ -70,15 +70,15 @@ public:
     bool uploadTextures();
 
     // The texture a handle names, or null for -1 and any handle outside the list.
-    Texture *texture(int handle) const;
+    Texture* texture(int handle) const;
 
-    GrowableArray<Texture *> textures;
+    GrowableArray<Texture*> textures;
     int unitCount;
     int activeUnit;
-    int *currentTexture;
-    int *pendingTexture;
-    int *currentMode;
-    int *pendingMode;
+    int* currentTexture;
+    int* pendingTexture;
+    int* currentMode;
+    int* pendingMode;
     GLenum pendingSrc, pendingDst;
     GLenum currentSrc, currentDst;
     GLenum currentEquation;
@@ -91,5 +91,5 @@ private:
     void applyUnitTexture(int unit);
     void applyTextureMode(int unit, int mode);  // texture_modes.cpp
     void switchUnitOff(int unit);
-    int insertTexture(Texture *texture);
+    int insertTexture(Texture* texture);
 };

@@ -23,8 +23,8 @@ bool Texture::unbind() { return true; }
 // GL_NEAREST_MIPMAP_NEAREST, like every linear filter, gives GL_LINEAR.
 GLenum Texture::setFilter(GLenum minFilter) {
     this->minFilter = minFilter;
-    magFilter = (minFilter == GL_NEAREST || minFilter == GL_NEAREST_MIPMAP_LINEAR) ? GL_NEAREST
-                                                                                  : GL_LINEAR;
+    magFilter =
+        (minFilter == GL_NEAREST || minFilter == GL_NEAREST_MIPMAP_LINEAR) ? GL_NEAREST : GL_LINEAR;
     return minFilter;
 }
 

@@ -33,8 +33,8 @@ public:
 
 protected:
     explicit Texture(GLenum target) : textureTarget(target) {}
-    Texture(const Texture &) = delete;
-    Texture &operator=(const Texture &) = delete;
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
     // Creates the OpenGL object on first use and binds it to the texture's target.
     void bindForUpload();
 };

@@ -7,11 +7,11 @@
 const Vector3 cameraStartPosition(640, 500, -450);
 
 CameraAxes cameraAxesOf(const float m[16]) {
-    return CameraAxes{Vector3(m[0], m[4], m[8]), Vector3(m[1], m[5], m[9]),
-                      Vector3(m[2], m[6], m[10])};
+    return CameraAxes{
+        Vector3(m[0], m[4], m[8]), Vector3(m[1], m[5], m[9]), Vector3(m[2], m[6], m[10])};
 }
 
-Vector3 cameraMoveFromKeys(const bool keys[256], const CameraAxes &axes) {
+Vector3 cameraMoveFromKeys(const bool keys[256], const CameraAxes& axes) {
     Vector3 move(0, 0, 0);
     if (keys[VK_LEFT]) move -= axes.right;
     if (keys[VK_RIGHT]) move += axes.right;
@@ -22,14 +22,14 @@ Vector3 cameraMoveFromKeys(const bool keys[256], const CameraAxes &axes) {
     return move;
 }
 
-void moveCamera(Vector3 &position, Vector3 direction, float distance) {
+void moveCamera(Vector3& position, Vector3 direction, float distance) {
     if (lengthSquared(direction) == 0) return;
     direction.normalize();
     position += distance * direction;
 }
 
-void resetCameraIfAsked(const bool keys[256], Vector3 &position, float &pitch, float &yaw,
-                        float &roll) {
+void resetCameraIfAsked(const bool keys[256], Vector3& position, float& pitch, float& yaw,
+                        float& roll) {
     if (!keys[VK_RETURN]) return;
     position = cameraStartPosition;
     pitch = cameraStartPitch;

@@ -23,14 +23,14 @@ CameraAxes cameraAxesOf(const float modelView[16]);
 
 // The direction the held keys ask for, in the view's own frame: the arrows move forward, back
 // and sideways, Ctrl rises and Shift sinks. Not normalised; opposite keys cancel.
-Vector3 cameraMoveFromKeys(const bool keys[256], const CameraAxes &axes);
+Vector3 cameraMoveFromKeys(const bool keys[256], const CameraAxes& axes);
 
 // Moves along the normalised direction by distance; a zero direction moves nothing.
-void moveCamera(Vector3 &position, Vector3 direction, float distance);
+void moveCamera(Vector3& position, Vector3 direction, float distance);
 
 // Enter, while held, puts the camera back at its start.
-void resetCameraIfAsked(const bool keys[256], Vector3 &position, float &pitch, float &yaw,
-                        float &roll);
+void resetCameraIfAsked(const bool keys[256], Vector3& position, float& pitch, float& yaw,
+                        float& roll);
 
 // Loads the view: roll about z, pitch about x, yaw about y, a mirror of z so that +z points away
 // from the viewer at all angles 0, then the camera's position.

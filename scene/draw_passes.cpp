@@ -19,7 +19,7 @@ namespace {
 constexpr int housingSegments = 16;
 constexpr float housingStep = 0.3926991f;  // pi / 8 as a float
 
-Vector3 housingRim(const SpotLight &light, int i) {
+Vector3 housingRim(const SpotLight& light, int i) {
     float theta = i * housingStep;
     return (-std::cos(theta)) * spotLightAxisX(light) + std::sin(theta) * spotLightAxisY(light);
 }
@@ -31,9 +31,9 @@ void housingVertex(Vector3 light, Vector3 rim, float radius, Vector3 axis, float
 
 }  // namespace
 
-void drawLampHousing(SceneMembers &scene) {
-    Renderer &renderer = *scene.renderer;
-    const SpotLight &light = scene.spotlight;
+void drawLampHousing(SceneMembers& scene) {
+    Renderer& renderer = *scene.renderer;
+    const SpotLight& light = scene.spotlight;
     const Vector3 l = light.position;
     const Vector3 c = spotLightAxisZ(light);
     renderer.setTexture(scene.metalTexture);
@@ -71,12 +71,12 @@ void drawLampHousing(SceneMembers &scene) {
     glEnd();
 }
 
-void drawFloorLighting(SceneMembers &scene) {
-    Renderer &renderer = *scene.renderer;
-    const SpotLight &light = scene.spotlight;
+void drawFloorLighting(SceneMembers& scene) {
+    Renderer& renderer = *scene.renderer;
+    const SpotLight& light = scene.spotlight;
     glDepthMask(GL_FALSE);
-    renderer.setTextures(lightVolumeTexture, scene.woodBumpTexture, spotlightImageTexture,
-                         depthStepTexture);
+    renderer.setTextures(
+        lightVolumeTexture, scene.woodBumpTexture, spotlightImageTexture, depthStepTexture);
     renderer.setTextureModes(Dot3Next, PreviousTimesNext, PreviousTimesNext, PreviousPlusPrimary);
     renderer.apply();
     glColor3f(0.05f, 0.05f, 0.05f);
@@ -99,9 +99,9 @@ void drawFloorLighting(SceneMembers &scene) {
     disableGeneratedCoords(renderer, 2);
 }
 
-void drawParticleShadows(SceneMembers &scene) {
-    Renderer &renderer = *scene.renderer;
-    const SpotLight &light = scene.spotlight;
+void drawParticleShadows(SceneMembers& scene) {
+    Renderer& renderer = *scene.renderer;
+    const SpotLight& light = scene.spotlight;
     renderer.setTexture(scene.particleTexture);
     renderer.setBlendEquation(GL_FUNC_REVERSE_SUBTRACT_EXT);
     renderer.setBlend(GL_ONE, GL_ONE);
@@ -116,8 +116,8 @@ void drawParticleShadows(SceneMembers &scene) {
     glPopMatrix();
 }
 
-void drawFloorColour(SceneMembers &scene) {
-    Renderer &renderer = *scene.renderer;
+void drawFloorColour(SceneMembers& scene) {
+    Renderer& renderer = *scene.renderer;
     glDepthMask(GL_FALSE);
     renderer.setTexture(scene.woodTexture);
     renderer.setBlend(GL_DST_COLOR, GL_SRC_COLOR);
@@ -131,9 +131,9 @@ void drawFloorColour(SceneMembers &scene) {
     glEnd();
 }
 
-void drawLitParticles(SceneMembers &scene, const CameraAxes &camera) {
-    Renderer &renderer = *scene.renderer;
-    const SpotLight &light = scene.spotlight;
+void drawLitParticles(SceneMembers& scene, const CameraAxes& camera) {
+    Renderer& renderer = *scene.renderer;
+    const SpotLight& light = scene.spotlight;
     renderer.setTextures(spotlightImageTexture, depthStepTexture, scene.particleTexture);
     renderer.setTextureModes(TextureTimesNext, PreviousPlusPrimary, Modulate);
     renderer.setBlend(GL_ONE_MINUS_DST_COLOR, GL_ONE);
@@ -151,7 +151,7 @@ void drawLitParticles(SceneMembers &scene, const CameraAxes &camera) {
     glDepthMask(GL_TRUE);
 }
 
-void drawScenePasses(SceneMembers &scene, const CameraAxes &camera) {
+void drawScenePasses(SceneMembers& scene, const CameraAxes& camera) {
     drawLampHousing(scene);
     drawFloorLighting(scene);
     drawParticleShadows(scene);

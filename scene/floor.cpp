@@ -1,7 +1,9 @@
 #include "scene/floor.h"
 
-const Vector3 floorCorners[4] = {Vector3(-2048, 0, 2048), Vector3(2048, 0, 2048),
-                                 Vector3(2048, 0, -2048), Vector3(-2048, 0, -2048)};
+const Vector3 floorCorners[4] = {Vector3(-2048, 0, 2048),
+                                 Vector3(2048, 0, 2048),
+                                 Vector3(2048, 0, -2048),
+                                 Vector3(-2048, 0, -2048)};
 
 const float floorTiling[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 

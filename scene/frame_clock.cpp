@@ -1,6 +1,6 @@
 #include "scene/frame_clock.h"
 
-float measureFrameTime(FrameClock &clock, std::uint64_t timeStamp, std::int64_t clockFrequency) {
+float measureFrameTime(FrameClock& clock, std::uint64_t timeStamp, std::int64_t clockFrequency) {
     std::uint64_t previous = clock.lastTimeStamp;
     clock.lastTimeStamp = timeStamp;
     if (clock.firstFrame) {

@@ -13,4 +13,4 @@ struct FrameClock {
 // Seconds since the previous call's time stamp; the first call lasts 0 s. A counter that went
 // backwards (a thread moved to another core with an unsynchronised counter) gives 0, not a
 // negative time that would run the camera and the particles backwards.
-float measureFrameTime(FrameClock &clock, std::uint64_t timeStamp, std::int64_t clockFrequency);
+float measureFrameTime(FrameClock& clock, std::uint64_t timeStamp, std::int64_t clockFrequency);

@@ -16,18 +16,19 @@
     std::exit(1);
 }
 
-template <typename T> struct GrowableArray {
+template <typename T>
+struct GrowableArray {
     static_assert(std::is_trivially_copyable_v<T>, "elements are copied bitwise");
 
     int slotCount;
     int elementCount;
-    T *elements;
+    T* elements;
 
     GrowableArray() : slotCount(32), elementCount(0), elements(allocate(nullptr, 32)) {}
     ~GrowableArray() { std::free(elements); }
     // One owner per storage: a copy would free it twice.
-    GrowableArray(const GrowableArray &) = delete;
-    GrowableArray &operator=(const GrowableArray &) = delete;
+    GrowableArray(const GrowableArray&) = delete;
+    GrowableArray& operator=(const GrowableArray&) = delete;
 
     void add(T element) {
         if (elementCount >= slotCount) {
@@ -63,9 +64,9 @@ template <typename T> struct GrowableArray {
     }
 
 private:
-    static T *allocate(T *old, int slots) {
-        void *p = std::realloc(old, std::size_t(slots) * sizeof(T));
+    static T* allocate(T* old, int slots) {
+        void* p = std::realloc(old, std::size_t(slots) * sizeof(T));
         if (!p) growableArrayOutOfMemory(slots);
-        return static_cast<T *>(p);
+        return static_cast<T*>(p);
     }
 };

@@ -53,14 +53,22 @@ void ParticleSystem::setColorPreset(int preset) {
         }
         break;
     case 3: {
-        static const float ramp[12][3] = {
-            {0, 0, 0},   {0, 0, 0.25f}, {0, 0, 0.5f}, {0, 0, 1},    {0, 0.5f, 1}, {0, 1, 1},
-            {0, 1, 0.5f}, {0, 1, 0},    {0.5f, 1, 0}, {1, 1, 0},    {1, 0.5f, 0}, {1, 0, 0}};
+        static const float ramp[12][3] = {{0, 0, 0},
+                                          {0, 0, 0.25f},
+                                          {0, 0, 0.5f},
+                                          {0, 0, 1},
+                                          {0, 0.5f, 1},
+                                          {0, 1, 1},
+                                          {0, 1, 0.5f},
+                                          {0, 1, 0},
+                                          {0.5f, 1, 0},
+                                          {1, 1, 0},
+                                          {1, 0.5f, 0},
+                                          {1, 0, 0}};
         for (int i = 0; i < 12; ++i) colors[i] = Vector4(ramp[i][0], ramp[i][1], ramp[i][2]);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -80,10 +88,10 @@ void ParticleSystem::emit(int count) {
     }
 }
 
-void ParticleSystem::integrate(Particle &p, float step, float keep) const {
+void ParticleSystem::integrate(Particle& p, float step, float keep) const {
     Vector3 acceleration(0, 0, 0);
     for (int j = 0; j < attractors.elementCount; ++j) {
-        const Attractor &q = attractors.elements[j];
+        const Attractor& q = attractors.elements[j];
         Vector3 d = q.position - p.position;
         float l2 = lengthSquared(d);
         float dist = std::sqrt(l2);
@@ -94,9 +102,9 @@ void ParticleSystem::integrate(Particle &p, float step, float keep) const {
     p.position += p.velocity * step;
 }
 
-void ParticleSystem::collide(Particle &p) const {
+void ParticleSystem::collide(Particle& p) const {
     for (int j = 0; j < collisionPlanes.elementCount; ++j) {
-        const Plane &c = collisionPlanes.elements[j];
+        const Plane& c = collisionPlanes.elements[j];
         float dist = c.signedDistance(p.position);
         if (dist < p.radius) {
             // Reflected whichever way the particle moves, so one that tunnelled through comes back.
@@ -106,7 +114,7 @@ void ParticleSystem::collide(Particle &p) const {
     }
 }
 
-bool ParticleSystem::reachesKillPlane(const Particle &p) const {
+bool ParticleSystem::reachesKillPlane(const Particle& p) const {
     for (int j = 0; j < killPlanes.elementCount; ++j) {
         if (killPlanes.elements[j].signedDistance(p.position) < p.radius) return true;
     }
@@ -123,7 +131,7 @@ void ParticleSystem::simulate(float step) {
     // A removal moves the last particle into slot i, so i stays put to visit it next.
     int i = 0;
     while (i < particles.elementCount) {
-        Particle &p = particles.elements[i];
+        Particle& p = particles.elements[i];
         p.life -= step;
         if (p.life < 0) {
             particles.removeAt(i);
@@ -139,7 +147,7 @@ void ParticleSystem::simulate(float step) {
     }
 }
 
-Vector4 ParticleSystem::colorAt(const Particle &p) const {
+Vector4 ParticleSystem::colorAt(const Particle& p) const {
     float x = p.life * 11 / p.lifeSpan;
     int n = static_cast<int>(x);
     // At birth x is 11; rounding can put it a hair above, which must not read past the table.
@@ -152,7 +160,7 @@ void ParticleSystem::draw(Vector3 right, Vector3 up, int unit) const {
     const GLenum target = GL_TEXTURE0_ARB + unit;
     glBegin(GL_QUADS);
     for (int i = 0; i < particles.elementCount; ++i) {
-        const Particle &p = particles.elements[i];
+        const Particle& p = particles.elements[i];
         Vector4 color = colorAt(p);
         glColor4fv(&color.x);
         Vector3 corner = p.position + p.radius * (up - right);

@@ -7,10 +7,10 @@
 
 struct Particle {
     Vector3 position;
-    Vector3 velocity;   // world units per second
-    float radius;       // half the quad's edge; also the distance kept from planes
-    float life;         // seconds left
-    float lifeSpan;     // seconds it was born with
+    Vector3 velocity;  // world units per second
+    float radius;      // half the quad's edge; also the distance kept from planes
+    float life;        // seconds left
+    float lifeSpan;    // seconds it was born with
 };
 
 struct Attractor {
@@ -23,9 +23,9 @@ struct Attractor {
 class ParticleSystem {
 public:
     ParticleSystem();
-    ~ParticleSystem() = default;   // the lists release their storage in reverse declaration order
-    ParticleSystem(const ParticleSystem &) = delete;
-    ParticleSystem &operator=(const ParticleSystem &) = delete;
+    ~ParticleSystem() = default;  // the lists release their storage in reverse declaration order
+    ParticleSystem(const ParticleSystem&) = delete;
+    ParticleSystem& operator=(const ParticleSystem&) = delete;
 
     void setColorPreset(int preset);
     void simulate(float step);
@@ -38,12 +38,12 @@ public:
     GrowableArray<Plane> killPlanes;
     GrowableArray<Attractor> attractors;
     Vector3 gravity;
-    Vector4 colors[12];   // entry 0 at death, entry 11 at birth
+    Vector4 colors[12];  // entry 0 at death, entry 11 at birth
     Vector3 emitterPosition;
     Vector3 emitDirection;
     Vector3 spreadAxisV;
     Vector3 spreadAxisU;
-    float emissionRate;   // particles per second
+    float emissionRate;  // particles per second
     float spreadU;
     float spreadV;
     float speed;
@@ -52,7 +52,7 @@ public:
     float radiusSpread;
     float lifeSpan;
     float lifeSpanSpread;
-    float damping;        // fraction of velocity kept per second
+    float damping;  // fraction of velocity kept per second
 
     // The fraction of a particle not yet emitted, carried from one step to the next. The program
     // has a single particle system, so a single value serves every instance.
@@ -60,8 +60,8 @@ public:
 
 private:
     void emit(int count);
-    void integrate(Particle &p, float step, float keep) const;
-    void collide(Particle &p) const;
-    bool reachesKillPlane(const Particle &p) const;
-    Vector4 colorAt(const Particle &p) const;
+    void integrate(Particle& p, float step, float keep) const;
+    void collide(Particle& p) const;
+    bool reachesKillPlane(const Particle& p) const;
+    Vector4 colorAt(const Particle& p) const;
 };

@@ -12,5 +12,5 @@ struct Plane {
 
     // Positive on the side the normal points to; a true distance only for a unit normal, which
     // every plane of the program has (the normal is used as given, never normalised here).
-    float signedDistance(const Vector3 &p) const { return dot(p, normal) + offset; }
+    float signedDistance(const Vector3& p) const { return dot(p, normal) + offset; }
 };

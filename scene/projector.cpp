@@ -5,13 +5,12 @@
 
 #include "render/renderer.h"
 
-const float depthStepScale[16] = {0, 0, 0.005f, 0, 0, 0.005f, 0, 0,
-                                  0.005f, 0, 0, 0, 0, 0, 0, 1};
+const float depthStepScale[16] = {0, 0, 0.005f, 0, 0, 0.005f, 0, 0, 0.005f, 0, 0, 0, 0, 0, 0, 1};
 
-void enableObjectLinearCoords(Renderer &renderer, int unit) {
+void enableObjectLinearCoords(Renderer& renderer, int unit) {
     static const GLenum coords[4] = {GL_S, GL_T, GL_R, GL_Q};
-    static const GLenum gens[4] = {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R,
-                                   GL_TEXTURE_GEN_Q};
+    static const GLenum gens[4] = {
+        GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q};
     static const GLfloat planes[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
     renderer.setActiveUnit(unit);
     for (GLenum c : coords) glTexGeni(c, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
@@ -19,7 +18,7 @@ void enableObjectLinearCoords(Renderer &renderer, int unit) {
     for (GLenum g : gens) glEnable(g);
 }
 
-void disableGeneratedCoords(Renderer &renderer, int unit) {
+void disableGeneratedCoords(Renderer& renderer, int unit) {
     renderer.setActiveUnit(unit);
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);
@@ -29,7 +28,7 @@ void disableGeneratedCoords(Renderer &renderer, int unit) {
     glLoadIdentity();
 }
 
-void loadProjectorMatrix(Renderer &renderer, int unit, const SpotLight &light) {
+void loadProjectorMatrix(Renderer& renderer, int unit, const SpotLight& light) {
     renderer.setActiveUnit(unit);
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
@@ -40,7 +39,7 @@ void loadProjectorMatrix(Renderer &renderer, int unit, const SpotLight &light) {
     glTranslatef(-light.position.x, -light.position.y, -light.position.z);
 }
 
-void loadDepthStepMatrix(Renderer &renderer, int unit, const SpotLight &light) {
+void loadDepthStepMatrix(Renderer& renderer, int unit, const SpotLight& light) {
     renderer.setActiveUnit(unit);
     glMatrixMode(GL_TEXTURE);
     glLoadMatrixf(depthStepScale);

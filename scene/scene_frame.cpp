@@ -14,8 +14,8 @@ void loadCameraProjection(int width, int height) {
     gluPerspective(75.0, static_cast<double>(width) / height, 1.0, 32000.0);
 }
 
-void renderSceneFrame(SceneMembers &scene, FrameState &state, float dt) {
-    FrameClock &clock = state.clock;
+void renderSceneFrame(SceneMembers& scene, FrameState& state, float dt) {
+    FrameClock& clock = state.clock;
     const float moveStep = dt * cameraSpeed;
     clock.elapsedTime += dt;
 
@@ -43,5 +43,6 @@ void renderSceneFrame(SceneMembers &scene, FrameState &state, float dt) {
 
     drawScenePasses(scene, camera);
 
-    if (scene.showFrameRate) drawFrameRate(*scene.renderer, scene.fontTexture, state.frameRates, dt);
+    if (scene.showFrameRate)
+        drawFrameRate(*scene.renderer, scene.fontTexture, state.frameRates, dt);
 }

@@ -14,7 +14,7 @@ struct FrameState {
     FrameRateHistory frameRates;
 };
 
-void renderSceneFrame(SceneMembers &scene, FrameState &state, float dt);
+void renderSceneFrame(SceneMembers& scene, FrameState& state, float dt);
 
 // The perspective of the demo's camera, for a display of width by height pixels.
 void loadCameraProjection(int width, int height);

@@ -10,22 +10,22 @@ class ParticleSystem;
 class Renderer;
 
 struct SceneMembers {
-    const int &width;   // configured display size: the projection's aspect
-    const int &height;
+    const int& width;  // configured display size: the projection's aspect
+    const int& height;
     const bool (&keys)[256];
-    const bool &showFrameRate;
-    Vector3 &cameraPos;
-    float &pitch;
-    float &yaw;
-    float &roll;
-    Renderer *&renderer;
-    ParticleSystem *&particles;
-    int &fontTexture;
-    int &woodTexture;
-    int &woodBumpTexture;
-    int &particleTexture;
-    int &metalTexture;
-    SpotLight &spotlight;
+    const bool& showFrameRate;
+    Vector3& cameraPos;
+    float& pitch;
+    float& yaw;
+    float& roll;
+    Renderer*& renderer;
+    ParticleSystem*& particles;
+    int& fontTexture;
+    int& woodTexture;
+    int& woodBumpTexture;
+    int& particleTexture;
+    int& metalTexture;
+    SpotLight& spotlight;
 };
 
 // The light vector volume, the spotlight image and the step texture are the first three

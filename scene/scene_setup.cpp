@@ -10,16 +10,14 @@
 
 namespace {
 
-unsigned char *rawBytes(unsigned size) {
-    return static_cast<unsigned char *>(std::malloc(size));
-}
+unsigned char* rawBytes(unsigned size) { return static_cast<unsigned char*>(std::malloc(size)); }
 
 // Handle 1 must be the projected image whatever happens, or the step texture and every texture
 // after it would take the wrong roles. Without the file the lamp projects plain white light: a
 // spotlight with no gobo in it.
-void addSpotlightImage(Renderer &renderer) {
+void addSpotlightImage(Renderer& renderer) {
     if (renderer.addTexture("..\\Textures\\Spotlight.png") < 0) {
-        unsigned char *white = rawBytes(1);
+        unsigned char* white = rawBytes(1);
         white[0] = 255;
         renderer.addRawTexture(white, 1, 1, 1);
     }
@@ -27,8 +25,8 @@ void addSpotlightImage(Renderer &renderer) {
 }
 
 // Texels 0 and 255, sampled nearest and clamped: 0 for every s below 0.5 and 1 from 0.5 up.
-void addDepthStep(Renderer &renderer) {
-    unsigned char *step = rawBytes(2);
+void addDepthStep(Renderer& renderer) {
+    unsigned char* step = rawBytes(2);
     step[0] = 0;
     step[1] = 255;
     renderer.addRawTexture(step, 2, 1, 1);
@@ -38,7 +36,7 @@ void addDepthStep(Renderer &renderer) {
 
 }  // namespace
 
-void tuneSceneParticles(ParticleSystem &particles) {
+void tuneSceneParticles(ParticleSystem& particles) {
     particles.setColorPreset(2);  // grey from 0 at death to 0.25 at birth
     particles.emissionRate = 80;
     particles.speed = 300;
@@ -54,9 +52,9 @@ void tuneSceneParticles(ParticleSystem &particles) {
     particles.radiusSpread = 15;
 }
 
-void setUpScene(SceneMembers &scene) {
+void setUpScene(SceneMembers& scene) {
     scene.renderer = new Renderer;
-    Renderer &renderer = *scene.renderer;
+    Renderer& renderer = *scene.renderer;
     renderer.addLightVectorVolume(64);
     addSpotlightImage(renderer);
     addDepthStep(renderer);

@@ -7,8 +7,8 @@
 
 class ParticleSystem;
 
-void setUpScene(SceneMembers &scene);
+void setUpScene(SceneMembers& scene);
 
 // Overwrites the constructor's values with the scene's: a grey fountain from just above the
 // middle of the floor, 80 particles a second living 5.5 s each.
-void tuneSceneParticles(ParticleSystem &particles);
+void tuneSceneParticles(ParticleSystem& particles);

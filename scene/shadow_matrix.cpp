@@ -1,6 +1,6 @@
 #include "scene/shadow_matrix.h"
 
-void shadowMatrix(const Plane &plane, Vector3 light, float out[16]) {
+void shadowMatrix(const Plane& plane, Vector3 light, float out[16]) {
     const float k = plane.signedDistance(light);
     const float l[4] = {light.x, light.y, light.z, 1};
     const float p[4] = {plane.normal.x, plane.normal.y, plane.normal.z, plane.offset};

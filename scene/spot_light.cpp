@@ -4,14 +4,14 @@
 
 #include <cmath>
 
-void placeSpotLight(SpotLight &light, float t) {
+void placeSpotLight(SpotLight& light, float t) {
     light.position = Vector3(-400 * std::sin(t), 400, -400 * std::cos(t));
     light.roll = 25 * t;
     light.pitch = 10 * std::cos(0.73f * t) - 20;
     light.yaw = (0.8f * std::cos(t) - t) * 57.2957763671875f;
 }
 
-void loadSpotLightOrientation(SpotLight &light) {
+void loadSpotLightOrientation(SpotLight& light) {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
@@ -22,17 +22,17 @@ void loadSpotLightOrientation(SpotLight &light) {
     glPopMatrix();
 }
 
-Vector3 spotLightAxisX(const SpotLight &light) {
-    const float *m = light.orientation;
+Vector3 spotLightAxisX(const SpotLight& light) {
+    const float* m = light.orientation;
     return Vector3(m[0], m[4], m[8]);
 }
 
-Vector3 spotLightAxisY(const SpotLight &light) {
-    const float *m = light.orientation;
+Vector3 spotLightAxisY(const SpotLight& light) {
+    const float* m = light.orientation;
     return Vector3(m[1], m[5], m[9]);
 }
 
-Vector3 spotLightAxisZ(const SpotLight &light) {
-    const float *m = light.orientation;
+Vector3 spotLightAxisZ(const SpotLight& light) {
+    const float* m = light.orientation;
     return Vector3(m[2], m[6], m[10]);
 }

@@ -17,13 +17,13 @@ struct SpotLight {
 
 // Where the light is and how it is turned at t seconds: it circles the vertical axis at radius
 // and height 400 once every 2 pi seconds, rolling and nodding as it goes.
-void placeSpotLight(SpotLight &light, float t);
+void placeSpotLight(SpotLight& light, float t);
 
 // Builds the orientation matrix from the light's angles with OpenGL's own rotations and reads it
 // back; the model-view matrix is left as it was.
-void loadSpotLightOrientation(SpotLight &light);
+void loadSpotLightOrientation(SpotLight& light);
 
 // The light's axes, the rows of its orientation.
-Vector3 spotLightAxisX(const SpotLight &light);
-Vector3 spotLightAxisY(const SpotLight &light);
-Vector3 spotLightAxisZ(const SpotLight &light);
+Vector3 spotLightAxisX(const SpotLight& light);
+Vector3 spotLightAxisY(const SpotLight& light);
+Vector3 spotLightAxisZ(const SpotLight& light);

@@ -29,14 +29,14 @@ void drawGlyph(unsigned char c, float x, float y, float w, float h) {
 
 }  // namespace
 
-void drawText(const char *text, float x, float y, float glyphWidth, float glyphHeight) {
+void drawText(const char* text, float x, float y, float glyphWidth, float glyphHeight) {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0, 1, 1, 0, 1, -1);
     const float lineStart = x;
-    for (const unsigned char *c = reinterpret_cast<const unsigned char *>(text); *c; ++c) {
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c) {
         if (*c == '\n') {
             x = lineStart;
             y += glyphHeight;
@@ -55,7 +55,7 @@ int FrameRateHistory::record(float dt) {
     return static_cast<int>(sum * 0.125f + 0.5f);
 }
 
-void drawFrameRate(Renderer &renderer, int fontTexture, FrameRateHistory &history, float dt) {
+void drawFrameRate(Renderer& renderer, int fontTexture, FrameRateHistory& history, float dt) {
     char text[256];
     std::snprintf(text, sizeof text, "%d", history.record(dt));
     glColor3f(1, 1, 1);

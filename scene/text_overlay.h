@@ -6,7 +6,7 @@ class Renderer;
 // Draws a NUL-terminated byte string in viewport fractions ((0, 0) top left, y down) with an
 // orthographic projection that it leaves loaded. x, y is the first glyph's top-left corner; a
 // line feed returns to x one glyph lower; every other byte is drawn as its own cell.
-void drawText(const char *text, float x, float y, float glyphWidth, float glyphHeight);
+void drawText(const char* text, float x, float y, float glyphWidth, float glyphHeight);
 
 // The instantaneous frame rates of the last eight frames that showed the read-out, oldest first.
 struct FrameRateHistory {
@@ -19,4 +19,4 @@ struct FrameRateHistory {
 };
 
 // The read-out in the top-left corner: white digits blended with the font's alpha.
-void drawFrameRate(Renderer &renderer, int fontTexture, FrameRateHistory &history, float dt);
+void drawFrameRate(Renderer& renderer, int fontTexture, FrameRateHistory& history, float dt);

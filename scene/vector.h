@@ -11,19 +11,19 @@ struct Vector3 {
     Vector3() = default;  // left uninitialised, like a plain struct
     Vector3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
 
-    Vector3 &operator+=(const Vector3 &a) {
+    Vector3& operator+=(const Vector3& a) {
         x = a.x + x;
         y = a.y + y;
         z = a.z + z;
         return *this;
     }
-    Vector3 &operator-=(const Vector3 &a) {
+    Vector3& operator-=(const Vector3& a) {
         x = x - a.x;
         y = y - a.y;
         z = z - a.z;
         return *this;
     }
-    Vector3 &operator*=(float s) {
+    Vector3& operator*=(float s) {
         x *= s;
         y *= s;
         z *= s;
@@ -46,16 +46,20 @@ struct Vector3 {
     }
 };
 
-inline Vector3 operator+(const Vector3 &a, const Vector3 &b) { return Vector3(a.x + b.x, a.y + b.y, a.z + b.z); }
-inline Vector3 operator-(const Vector3 &a, const Vector3 &b) { return Vector3(a.x - b.x, a.y - b.y, a.z - b.z); }
-inline Vector3 operator-(const Vector3 &a) { return Vector3(-a.x, -a.y, -a.z); }
-inline Vector3 operator*(float s, const Vector3 &v) { return Vector3(s * v.x, s * v.y, s * v.z); }
-inline Vector3 operator*(const Vector3 &v, float s) { return Vector3(v.x * s, v.y * s, v.z * s); }
+inline Vector3 operator+(const Vector3& a, const Vector3& b) {
+    return Vector3(a.x + b.x, a.y + b.y, a.z + b.z);
+}
+inline Vector3 operator-(const Vector3& a, const Vector3& b) {
+    return Vector3(a.x - b.x, a.y - b.y, a.z - b.z);
+}
+inline Vector3 operator-(const Vector3& a) { return Vector3(-a.x, -a.y, -a.z); }
+inline Vector3 operator*(float s, const Vector3& v) { return Vector3(s * v.x, s * v.y, s * v.z); }
+inline Vector3 operator*(const Vector3& v, float s) { return Vector3(v.x * s, v.y * s, v.z * s); }
 // Divides each component, which can differ in the last bit from multiplying by 1/s.
-inline Vector3 operator/(const Vector3 &v, float s) { return Vector3(v.x / s, v.y / s, v.z / s); }
+inline Vector3 operator/(const Vector3& v, float s) { return Vector3(v.x / s, v.y / s, v.z / s); }
 
-inline float dot(const Vector3 &a, const Vector3 &b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline float lengthSquared(const Vector3 &v) { return square(v.x) + square(v.y) + square(v.z); }
+inline float dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline float lengthSquared(const Vector3& v) { return square(v.x) + square(v.y) + square(v.z); }
 
 // Also an RGBA colour (x, y, z, w = red, green, blue, alpha).
 struct Vector4 {
@@ -66,7 +70,9 @@ struct Vector4 {
     Vector4(float x_, float y_, float z_) : x(x_), y(y_), z(z_), w(1.0f) {}
 };
 
-inline Vector4 operator+(const Vector4 &a, const Vector4 &b) {
+inline Vector4 operator+(const Vector4& a, const Vector4& b) {
     return Vector4(a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w);
 }
-inline Vector4 operator*(const Vector4 &v, float s) { return Vector4(v.x * s, v.y * s, v.z * s, v.w * s); }
+inline Vector4 operator*(const Vector4& v, float s) {
+    return Vector4(v.x * s, v.y * s, v.z * s, v.w * s);
+}

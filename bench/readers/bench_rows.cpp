@@ -34,9 +34,7 @@ float value_noise(uint32_t x, uint32_t y, uint32_t cell, uint32_t seed) {
     return top + (bottom - top) * fy;
 }
 
-uint8_t clamp_byte(float v) {
-    return uint8_t(std::fmin(255.0f, std::fmax(0.0f, v)));
-}
+uint8_t clamp_byte(float v) { return uint8_t(std::fmin(255.0f, std::fmax(0.0f, v))); }
 
 Photo make_photo() {
     Photo p;
@@ -99,8 +97,8 @@ std::string bench_dir() {
 }
 
 void set_rate(benchmark::State& state, double pixels) {
-    state.counters["MP/s"] = benchmark::Counter(pixels / 1e6,
-                                                benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["MP/s"] =
+        benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 }  // namespace
@@ -126,14 +124,16 @@ std::string write_bench_file(const std::string& name, const std::vector<uint8_t>
 
 void add_decoder(const std::string& variant, const std::string& decoder, const std::string& path,
                  DecodeFn decode) {
-    benchmark::RegisterBenchmark((variant + "/" + decoder).c_str(), [path, decode](benchmark::State& state) {
-        for (auto _ : state)
-            if (!decode(path)) {
-                state.SkipWithError("decode failed");
-                break;
-            }
-        set_rate(state, double(photo().width) * photo().height);
-    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((variant + "/" + decoder).c_str(),
+                                 [path, decode](benchmark::State& state) {
+                                     for (auto _ : state)
+                                         if (!decode(path)) {
+                                             state.SkipWithError("decode failed");
+                                             break;
+                                         }
+                                     set_rate(state, double(photo().width) * photo().height);
+                                 })
+        ->Unit(benchmark::kMillisecond);
 }
 
 void add_memcpy(const std::string& variant, size_t bytes) {
@@ -196,13 +196,9 @@ bool devil_load(const std::string& path, bool as_rgb_top_first) {
 
 }  // namespace
 
-bool decode_with_devil(const std::string& path) {
-    return devil_load(path, true);
-}
+bool decode_with_devil(const std::string& path) { return devil_load(path, true); }
 
-bool decode_with_devil_native(const std::string& path) {
-    return devil_load(path, false);
-}
+bool decode_with_devil_native(const std::string& path) { return devil_load(path, false); }
 
 }  // namespace bench
 

@@ -50,8 +50,8 @@ void add_decoder(const std::string& variant, const std::string& decoder, const s
 void add_memcpy(const std::string& variant, size_t bytes);
 
 // Decoders shared by many rows.
-bool decode_with_gobo(const std::string& path);   // load_image
-bool decode_with_stb(const std::string& path);    // stbi_load
+bool decode_with_gobo(const std::string& path);  // load_image
+bool decode_with_stb(const std::string& path);   // stbi_load
 // ilLoadImage, then the same layout gobo hands out: red, green, blue bytes, top row first.
 bool decode_with_devil(const std::string& path);
 // ilLoadImage alone: DevIL's own layout for the file (for BMP and TGA its rows as stored,

@@ -210,7 +210,8 @@ Bytes pcx24(const Photo& p) {
     Bytes plane(p.width);
     for (uint32_t y = 0; y < p.height; ++y)
         for (int c = 0; c < 3; ++c) {
-            for (uint32_t x = 0; x < p.width; ++x) plane[x] = p.rgb[(size_t(y) * p.width + x) * 3 + c];
+            for (uint32_t x = 0; x < p.width; ++x)
+                plane[x] = p.rgb[(size_t(y) * p.width + x) * 3 + c];
             pcx_encode_line(b, plane.data(), p.width);
         }
     return b;
@@ -218,7 +219,8 @@ Bytes pcx24(const Photo& p) {
 
 Bytes pcx8(const IndexedPhoto& ip) {
     Bytes b = pcx_header(ip.width, ip.height, 1);
-    for (uint32_t y = 0; y < ip.height; ++y) pcx_encode_line(b, &ip.indices[size_t(y) * ip.width], ip.width);
+    for (uint32_t y = 0; y < ip.height; ++y)
+        pcx_encode_line(b, &ip.indices[size_t(y) * ip.width], ip.width);
     b.push_back(12);
     b.insert(b.end(), ip.palette.begin(), ip.palette.end());
     return b;

@@ -36,8 +36,15 @@ Bytes png_rgb(const Photo& p) {
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) std::abort();
     png_init_io(png, f);
-    png_set_IHDR(png, info, p.width, p.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png,
+                 info,
+                 p.width,
+                 p.height,
+                 8,
+                 PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (uint32_t y = 0; y < p.height; ++y)
         png_write_row(png, const_cast<png_bytep>(&p.rgb[size_t(y) * p.width * 3]));
@@ -134,11 +141,31 @@ void lzw_encode(const Bytes& indices, Bytes* out) {
 }
 
 Bytes gif_indexed(const IndexedPhoto& ip) {
-    Bytes gif = {'G', 'I', 'F', '8', '7', 'a', uint8_t(ip.width), uint8_t(ip.width >> 8),
-                 uint8_t(ip.height), uint8_t(ip.height >> 8), 0xF7, 0, 0};
+    Bytes gif = {'G',
+                 'I',
+                 'F',
+                 '8',
+                 '7',
+                 'a',
+                 uint8_t(ip.width),
+                 uint8_t(ip.width >> 8),
+                 uint8_t(ip.height),
+                 uint8_t(ip.height >> 8),
+                 0xF7,
+                 0,
+                 0};
     gif.insert(gif.end(), ip.palette.begin(), ip.palette.end());
-    Bytes descriptor = {',', 0, 0, 0, 0, uint8_t(ip.width), uint8_t(ip.width >> 8),
-                        uint8_t(ip.height), uint8_t(ip.height >> 8), 0, 8};
+    Bytes descriptor = {',',
+                        0,
+                        0,
+                        0,
+                        0,
+                        uint8_t(ip.width),
+                        uint8_t(ip.width >> 8),
+                        uint8_t(ip.height),
+                        uint8_t(ip.height >> 8),
+                        0,
+                        8};
     gif.insert(gif.end(), descriptor.begin(), descriptor.end());
     lzw_encode(ip.indices, &gif);
     gif.push_back(';');

@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-static void BM_LightVectorVolumeGenerate(benchmark::State &state) {
+static void BM_LightVectorVolumeGenerate(benchmark::State& state) {
     const unsigned edge = unsigned(state.range(0));
     for (auto _ : state) {
         LightVectorVolume volume;
@@ -19,11 +19,11 @@ static void BM_LightVectorVolumeGenerate(benchmark::State &state) {
 }
 BENCHMARK(BM_LightVectorVolumeGenerate)->Arg(64)->Unit(benchmark::kMillisecond);
 
-static void BM_FillFloor(benchmark::State &state) {
+static void BM_FillFloor(benchmark::State& state) {
     const std::size_t edge = std::size_t(state.range(0));
     for (auto _ : state) {
-        auto *p = static_cast<unsigned char *>(std::malloc(edge * edge * edge * 3));
-        unsigned char *out = p;
+        auto* p = static_cast<unsigned char*>(std::malloc(edge * edge * edge * 3));
+        unsigned char* out = p;
         for (std::size_t z = 0; z < edge; ++z)
             for (std::size_t y = 0; y < edge; ++y)
                 for (std::size_t x = 0; x < edge; ++x, out += 3) {

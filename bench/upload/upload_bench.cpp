@@ -24,8 +24,9 @@ std::vector<unsigned char> height_map() {
     std::vector<unsigned char> h(kSide * kSide);
     for (uint32_t y = 0; y < kSide; ++y)
         for (uint32_t x = 0; x < kSide; ++x)
-            h[y * kSide + x] = (unsigned char)(127.5 + 100 * std::sin(x * 0.05 + 3 * std::sin(y * 0.01)) +
-                                               20 * std::sin((x * 7 + y * 13) * 0.37));
+            h[y * kSide + x] =
+                (unsigned char)(127.5 + 100 * std::sin(x * 0.05 + 3 * std::sin(y * 0.01)) +
+                                20 * std::sin((x * 7 + y * 13) * 0.37));
     return h;
 }
 
@@ -33,7 +34,7 @@ std::vector<unsigned char> colour_image(uint32_t channels) {
     const auto h = height_map();
     std::vector<unsigned char> img(std::size_t(kSide) * kSide * channels);
     for (std::size_t i = 0; i < h.size(); ++i) {
-        unsigned char *t = &img[i * channels];
+        unsigned char* t = &img[i * channels];
         t[0] = h[i];
         if (channels > 1) t[1] = (unsigned char)(h[i] * 3 / 4);
         if (channels > 2) t[2] = (unsigned char)(h[i] / 2);
@@ -42,20 +43,33 @@ std::vector<unsigned char> colour_image(uint32_t channels) {
     return img;
 }
 
-void texel_rate(benchmark::State &state, std::size_t texelsPerIteration) {
+void texel_rate(benchmark::State& state, std::size_t texelsPerIteration) {
     state.counters["texels/s"] = benchmark::Counter(double(texelsPerIteration) * state.iterations(),
                                                     benchmark::Counter::kIsRate);
 }
 
-void BM_NormalMapFilter(benchmark::State &state) {
+void BM_NormalMapFilter(benchmark::State& state) {
     const auto heights = height_map();
     for (auto _ : state) {
         state.PauseTiming();
-        auto *pixels = static_cast<unsigned char *>(std::malloc(heights.size()));
+        auto* pixels = static_cast<unsigned char*>(std::malloc(heights.size()));
         std::memcpy(pixels, heights.data(), heights.size());
         state.ResumeTiming();
         uint32_t w = kSide, h = kSide, ch = 1;
-        image_filter(&pixels, &w, &h, &ch, height_to_normal, 1, 1, 1, 1, IMAGE_EDGE_CLAMP, kSide, kSide, 3, nullptr);
+        image_filter(&pixels,
+                     &w,
+                     &h,
+                     &ch,
+                     height_to_normal,
+                     1,
+                     1,
+                     1,
+                     1,
+                     IMAGE_EDGE_CLAMP,
+                     kSide,
+                     kSide,
+                     3,
+                     nullptr);
         benchmark::DoNotOptimize(pixels);
         std::free(pixels);
     }
@@ -64,13 +78,13 @@ void BM_NormalMapFilter(benchmark::State &state) {
 BENCHMARK(BM_NormalMapFilter)->Unit(benchmark::kMillisecond);
 
 // Every level below a 1024 by 1024 RGB base, as upload_mip_chain makes them (without the upload).
-void BM_MipChain(benchmark::State &state) {
+void BM_MipChain(benchmark::State& state) {
     const int flags = int(state.range(0));
     const auto base = colour_image(3);
     std::vector<unsigned char> scratch(base.size());
     for (auto _ : state) {
-        const unsigned char *src = base.data();
-        unsigned char *dst = scratch.data();
+        const unsigned char* src = base.data();
+        unsigned char* dst = scratch.data();
         for (uint32_t side = kSide; side > 1; side /= 2) {
             mip_reduce(dst, src, side, side, 3, flags);
             src = dst;
@@ -83,40 +97,48 @@ void BM_MipChain(benchmark::State &state) {
 }
 BENCHMARK(BM_MipChain)->Arg(0)->Arg(IMAGE_FLAG_NORMAL_MAP)->Unit(benchmark::kMillisecond);
 
-int squish_flags(int kind) { return kind == 1 ? squish::kDxt1 : kind == 2 ? squish::kDxt3 : squish::kDxt5; }
+int squish_flags(int kind) {
+    return kind == 1 ? squish::kDxt1 : kind == 2 ? squish::kDxt3 : squish::kDxt5;
+}
 
 // The same blocks for both decoders: the colour image compressed by libsquish (fast range fit).
-const std::vector<unsigned char> &blocks(int kind) {
+const std::vector<unsigned char>& blocks(int kind) {
     static std::vector<unsigned char> cache[4];
-    auto &b = cache[kind];
+    auto& b = cache[kind];
     if (b.empty()) {
         const auto rgba = colour_image(4);
         b.resize(std::size_t(squish::GetStorageRequirements(kSide, kSide, squish_flags(kind))));
-        squish::CompressImage(rgba.data(), kSide, kSide, b.data(), squish_flags(kind) | squish::kColourRangeFit);
+        squish::CompressImage(
+            rgba.data(), kSide, kSide, b.data(), squish_flags(kind) | squish::kColourRangeFit);
     }
     return b;
 }
 
-void BM_DxtDecode(benchmark::State &state) {
+void BM_DxtDecode(benchmark::State& state) {
     const int kind = int(state.range(0));
     const uint32_t channels = uint32_t(state.range(1));
-    const auto &src = blocks(kind);
+    const auto& src = blocks(kind);
     std::vector<unsigned char> out(std::size_t(kSide) * kSide * channels);
     for (auto _ : state) {
-        const unsigned char *cursor = src.data();
+        const unsigned char* cursor = src.data();
         dxt_decode(out.data(), &cursor, kSide, kSide, channels, kind);
         benchmark::ClobberMemory();
     }
     texel_rate(state, std::size_t(kSide) * kSide);
 }
-BENCHMARK(BM_DxtDecode)->ArgNames({"kind", "channels"})
-    ->Args({1, 3})->Args({1, 4})->Args({2, 4})->Args({3, 4})->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_DxtDecode)
+    ->ArgNames({"kind", "channels"})
+    ->Args({1, 3})
+    ->Args({1, 4})
+    ->Args({2, 4})
+    ->Args({3, 4})
+    ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 // libsquish always writes RGBA.
-void BM_SquishDecompress(benchmark::State &state) {
+void BM_SquishDecompress(benchmark::State& state) {
     const int kind = int(state.range(0));
-    const auto &src = blocks(kind);
+    const auto& src = blocks(kind);
     std::vector<unsigned char> out(std::size_t(kSide) * kSide * 4);
     for (auto _ : state) {
         squish::DecompressImage(out.data(), kSide, kSide, src.data(), squish_flags(kind));
@@ -124,7 +146,12 @@ void BM_SquishDecompress(benchmark::State &state) {
     }
     texel_rate(state, std::size_t(kSide) * kSide);
 }
-BENCHMARK(BM_SquishDecompress)->ArgNames({"kind"})->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_SquishDecompress)
+    ->ArgNames({"kind"})
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 }  // namespace

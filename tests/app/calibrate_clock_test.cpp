@@ -10,8 +10,7 @@
 
 namespace {
 
-TEST(CalibrateClock, RateTurnsTicksIntoElapsedSeconds)
-{
+TEST(CalibrateClock, RateTurnsTicksIntoElapsedSeconds) {
     const std::int64_t rate = CalibrateClock();
     ASSERT_GT(rate, 0);
 

@@ -6,8 +6,7 @@
 
 namespace {
 
-SDL_Event keyEvent(Uint32 type, SDL_Scancode scancode, Uint16 mod, bool repeat)
-{
+SDL_Event keyEvent(Uint32 type, SDL_Scancode scancode, Uint16 mod, bool repeat) {
     SDL_Event e{};
     e.type = type;
     e.key.keysym.scancode = scancode;
@@ -17,30 +16,65 @@ SDL_Event keyEvent(Uint32 type, SDL_Scancode scancode, Uint16 mod, bool repeat)
 }
 
 struct KeyCase {
-    const char *name;
+    const char* name;
     SDL_Event event;
     UINT message;
     WPARAM vk;
     UINT flags;  // lParam's high word
 };
 
-TEST(InputEvents, KeysBecomeKeyOrSystemKeyMessages)
-{
+TEST(InputEvents, KeysBecomeKeyOrSystemKeyMessages) {
     const KeyCase cases[] = {
         {"left arrow", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_LEFT, 0, false), WM_KEYDOWN, VK_LEFT, 0},
-        {"auto-repeat", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_SPACE, 0, true), WM_KEYDOWN, VK_SPACE, 0x4000},
-        {"release", keyEvent(SDL_KEYUP, SDL_SCANCODE_ESCAPE, 0, false), WM_KEYUP, VK_ESCAPE, 0xC000},
-        {"right shift", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_RSHIFT, KMOD_RSHIFT, false), WM_KEYDOWN, VK_SHIFT, 0},
-        {"right ctrl", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_RCTRL, KMOD_RCTRL, false), WM_KEYDOWN, VK_CONTROL, 0},
+        {"auto-repeat",
+         keyEvent(SDL_KEYDOWN, SDL_SCANCODE_SPACE, 0, true),
+         WM_KEYDOWN,
+         VK_SPACE,
+         0x4000},
+        {"release",
+         keyEvent(SDL_KEYUP, SDL_SCANCODE_ESCAPE, 0, false),
+         WM_KEYUP,
+         VK_ESCAPE,
+         0xC000},
+        {"right shift",
+         keyEvent(SDL_KEYDOWN, SDL_SCANCODE_RSHIFT, KMOD_RSHIFT, false),
+         WM_KEYDOWN,
+         VK_SHIFT,
+         0},
+        {"right ctrl",
+         keyEvent(SDL_KEYDOWN, SDL_SCANCODE_RCTRL, KMOD_RCTRL, false),
+         WM_KEYDOWN,
+         VK_CONTROL,
+         0},
         {"letter", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_W, 0, false), WM_KEYDOWN, 'W', 0},
         {"digit", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_0, 0, false), WM_KEYDOWN, '0', 0},
-        {"Alt+Enter", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT, false), WM_SYSKEYDOWN, VK_RETURN, 0x2000},
-        {"Alt+Enter held", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_RALT, true), WM_SYSKEYDOWN, VK_RETURN, 0x6000},
-        {"arrow released under Alt", keyEvent(SDL_KEYUP, SDL_SCANCODE_UP, KMOD_LALT, false), WM_SYSKEYUP, VK_UP, 0xE000},
-        {"Alt itself", keyEvent(SDL_KEYDOWN, SDL_SCANCODE_LALT, KMOD_LALT, false), WM_SYSKEYDOWN, VK_MENU, 0x2000},
-        {"Alt released", keyEvent(SDL_KEYUP, SDL_SCANCODE_LALT, KMOD_LALT, false), WM_SYSKEYUP, VK_MENU, 0xC000},
+        {"Alt+Enter",
+         keyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT, false),
+         WM_SYSKEYDOWN,
+         VK_RETURN,
+         0x2000},
+        {"Alt+Enter held",
+         keyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_RALT, true),
+         WM_SYSKEYDOWN,
+         VK_RETURN,
+         0x6000},
+        {"arrow released under Alt",
+         keyEvent(SDL_KEYUP, SDL_SCANCODE_UP, KMOD_LALT, false),
+         WM_SYSKEYUP,
+         VK_UP,
+         0xE000},
+        {"Alt itself",
+         keyEvent(SDL_KEYDOWN, SDL_SCANCODE_LALT, KMOD_LALT, false),
+         WM_SYSKEYDOWN,
+         VK_MENU,
+         0x2000},
+        {"Alt released",
+         keyEvent(SDL_KEYUP, SDL_SCANCODE_LALT, KMOD_LALT, false),
+         WM_SYSKEYUP,
+         VK_MENU,
+         0xC000},
     };
-    for (const KeyCase &c : cases) {
+    for (const KeyCase& c : cases) {
         MSG msg;
         ASSERT_TRUE(platform::messageFromEvent(c.event, msg)) << c.name;
         EXPECT_EQ(msg.message, c.message) << c.name;
@@ -50,14 +84,13 @@ TEST(InputEvents, KeysBecomeKeyOrSystemKeyMessages)
     }
 }
 
-TEST(InputEvents, KeysWithoutAVirtualKeyAreDropped)
-{
+TEST(InputEvents, KeysWithoutAVirtualKeyAreDropped) {
     MSG msg;
-    EXPECT_FALSE(platform::messageFromEvent(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_MUTE, 0, false), msg));
+    EXPECT_FALSE(
+        platform::messageFromEvent(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_MUTE, 0, false), msg));
 }
 
-TEST(InputEvents, MouseAndWindowEvents)
-{
+TEST(InputEvents, MouseAndWindowEvents) {
     MSG msg;
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
@@ -86,7 +119,7 @@ TEST(InputEvents, MouseAndWindowEvents)
     } windowCases[] = {{SDL_WINDOWEVENT_CLOSE, WM_CLOSE},
                        {SDL_WINDOWEVENT_FOCUS_LOST, WM_KILLFOCUS},
                        {SDL_WINDOWEVENT_FOCUS_GAINED, WM_SETFOCUS}};
-    for (const auto &c : windowCases) {
+    for (const auto& c : windowCases) {
         e = SDL_Event{};
         e.type = SDL_WINDOWEVENT;
         e.window.event = c.windowEvent;

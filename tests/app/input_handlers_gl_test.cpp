@@ -12,33 +12,28 @@
 namespace {
 
 // The display counter, read by a show and a hide that cancel out.
-int cursorCount()
-{
+int cursorCount() {
     ShowCursor(TRUE);
     return ShowCursor(FALSE);
 }
 
-POINT cursorPos()
-{
+POINT cursorPos() {
     POINT p{-1, -1};
     GetCursorPos(&p);
     return p;
 }
 
-RECT windowRect(const CMainFrame &frame)
-{
+RECT windowRect(const CMainFrame& frame) {
     RECT r{};
     frame.GetWindowRect(&r);
     return r;
 }
 
-bool sameRect(const RECT &a, const RECT &b)
-{
+bool sameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-SDL_Event keyEvent(Uint32 type, SDL_Scancode scancode, Uint16 mod, bool repeat)
-{
+SDL_Event keyEvent(Uint32 type, SDL_Scancode scancode, Uint16 mod, bool repeat) {
     SDL_Event e{};
     e.type = type;
     e.key.keysym.scancode = scancode;
@@ -53,24 +48,20 @@ SDL_Event keyEvent(Uint32 type, SDL_Scancode scancode, Uint16 mod, bool repeat)
 class Handlers : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { shared = new CMainFrame; }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         if (shared && IsWindow(shared->m_hWnd))
             shared->SendMessage(WM_CLOSE);  // the frame deletes itself
         shared = nullptr;
     }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         frame = shared;
         ASSERT_NE(frame->m_hWnd, nullptr) << "no window: is there an X display?";
         ASSERT_NE(frame->m_renderer, nullptr) << "the driver lacks a required extension";
         // Back to full screen the program's own way, so the cursor's counter stays true.
-        if (!frame->m_fullScreen)
-            frame->OnSysKeyDown(VK_RETURN, 1, KF_ALTDOWN);
+        if (!frame->m_fullScreen) frame->OnSysKeyDown(VK_RETURN, 1, KF_ALTDOWN);
         frame->m_windowRect = RECT{0, 0, frame->m_width, frame->m_height};
-        for (bool &k : frame->m_keys)
-            k = false;
+        for (bool& k : frame->m_keys) k = false;
         frame->m_leftButtonDown = false;
         frame->m_dragMoved = false;
         frame->m_invertMouse = true;
@@ -83,46 +74,40 @@ protected:
 
     // Whether WM_CLOSE was posted to the frame since the last look; everything else queued
     // meanwhile (the server's own input events among it) is dropped unhandled.
-    bool closePosted()
-    {
+    bool closePosted() {
         bool found = false;
         MSG msg;
         while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
-            if (msg.message == WM_CLOSE && msg.hwnd == frame->m_hWnd)
-                found = true;
+            if (msg.message == WM_CLOSE && msg.hwnd == frame->m_hWnd) found = true;
         return found;
     }
-    void drainQueue()
-    {
+    void drainQueue() {
         MSG msg;
         while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
         }
     }
 
     // A key as SDL reports it, through the translation and the message map.
-    void key(Uint32 type, SDL_Scancode scancode, Uint16 mod = 0, bool repeat = false)
-    {
+    void key(Uint32 type, SDL_Scancode scancode, Uint16 mod = 0, bool repeat = false) {
         MSG msg;
         ASSERT_TRUE(platform::messageFromEvent(keyEvent(type, scancode, mod, repeat), msg));
         frame->SendMessage(msg.message, msg.wParam, msg.lParam);
     }
 
     // Leaves full screen for a window at the given place, mouse look still on.
-    void goWindowed(const RECT &rect)
-    {
+    void goWindowed(const RECT& rect) {
         frame->m_windowRect = rect;
         frame->OnSysKeyDown(VK_RETURN, 1, KF_ALTDOWN);
         ASSERT_FALSE(frame->m_fullScreen);
     }
 
-    static CMainFrame *shared;
-    CMainFrame *frame = nullptr;
+    static CMainFrame* shared;
+    CMainFrame* frame = nullptr;
 };
 
-CMainFrame *Handlers::shared = nullptr;
+CMainFrame* Handlers::shared = nullptr;
 
-TEST_F(Handlers, EscapeQuitsInFullScreenAndFirstReleasesTheMouseInAWindow)
-{
+TEST_F(Handlers, EscapeQuitsInFullScreenAndFirstReleasesTheMouseInAWindow) {
     const int hidden = cursorCount();
     EXPECT_LT(hidden, 0) << "mouse look hides the cursor from the start";
 
@@ -143,8 +128,7 @@ TEST_F(Handlers, EscapeQuitsInFullScreenAndFirstReleasesTheMouseInAWindow)
     EXPECT_EQ(cursorCount(), hidden + 1);
 }
 
-TEST_F(Handlers, SpaceTogglesTheReadOutOnEveryPressAndAutoRepeat)
-{
+TEST_F(Handlers, SpaceTogglesTheReadOutOnEveryPressAndAutoRepeat) {
     ASSERT_TRUE(frame->m_showFrameRate);
     const bool expected[] = {false, true, false};
     key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
@@ -158,8 +142,7 @@ TEST_F(Handlers, SpaceTogglesTheReadOutOnEveryPressAndAutoRepeat)
     EXPECT_FALSE(frame->m_keys[VK_SPACE]);
 }
 
-TEST_F(Handlers, KeyStateFollowsKeyMessagesOnlyNotSystemKeys)
-{
+TEST_F(Handlers, KeyStateFollowsKeyMessagesOnlyNotSystemKeys) {
     key(SDL_KEYDOWN, SDL_SCANCODE_LEFT);
     key(SDL_KEYDOWN, SDL_SCANCODE_RSHIFT, KMOD_RSHIFT);
     EXPECT_TRUE(frame->m_keys[VK_LEFT]);
@@ -187,8 +170,7 @@ TEST_F(Handlers, KeyStateFollowsKeyMessagesOnlyNotSystemKeys)
     EXPECT_FALSE(frame->m_keys[VK_DOWN]);
 }
 
-TEST_F(Handlers, AltEnterSwitchesOnceAndOtherSystemKeysDoNothing)
-{
+TEST_F(Handlers, AltEnterSwitchesOnceAndOtherSystemKeysDoNothing) {
     const int hidden = cursorCount();
     const RECT placed{100, 50, 1124, 818};
     frame->m_windowRect = placed;
@@ -237,8 +219,7 @@ TEST_F(Handlers, AltEnterSwitchesOnceAndOtherSystemKeysDoNothing)
     EXPECT_EQ(cursorCount(), hidden);
 }
 
-TEST_F(Handlers, LosingTheFocusLeavesFullScreenAndReleasesTheMouse)
-{
+TEST_F(Handlers, LosingTheFocusLeavesFullScreenAndReleasesTheMouse) {
     const int hidden = cursorCount();
     const RECT placed{40, 30, 1064, 798};
     frame->m_windowRect = placed;
@@ -260,8 +241,7 @@ TEST_F(Handlers, LosingTheFocusLeavesFullScreenAndReleasesTheMouse)
     EXPECT_EQ(frame->m_centerX, 552);
 }
 
-TEST_F(Handlers, MouseLookTurnsFromTheCentreAndRecentresEveryOtherMove)
-{
+TEST_F(Handlers, MouseLookTurnsFromTheCentreAndRecentresEveryOtherMove) {
     const float pitch = frame->m_pitch, yaw = frame->m_yaw;
 
     // 5 pixels right of the centre, twice: the movement is measured from the centre each time.
@@ -279,19 +259,17 @@ TEST_F(Handlers, MouseLookTurnsFromTheCentreAndRecentresEveryOtherMove)
 
     // The cursor goes back to the centre on every other move, counted across all moves so far.
     bool recentred[6];
-    for (bool &r : recentred) {
+    for (bool& r : recentred) {
         SetCursorPos(700, 500);
         frame->OnMouseMove(0, CPoint(512, 384));
         const POINT p = cursorPos();
         r = p.x == 512 && p.y == 384;
         EXPECT_TRUE(r || (p.x == 700 && p.y == 500)) << p.x << "," << p.y;
     }
-    for (int i = 1; i < 6; ++i)
-        EXPECT_NE(recentred[i], recentred[i - 1]) << "move " << i;
+    for (int i = 1; i < 6; ++i) EXPECT_NE(recentred[i], recentred[i - 1]) << "move " << i;
 }
 
-TEST_F(Handlers, MouseLookInAMovedWindowUsesScreenPoints)
-{
+TEST_F(Handlers, MouseLookInAMovedWindowUsesScreenPoints) {
     goWindowed(RECT{100, 50, 1124, 818});
     const float yaw = frame->m_yaw, pitch = frame->m_pitch;
     // Client (517, 384) is screen (617, 434): 5 pixels right of the window's centre (612, 434).
@@ -300,8 +278,7 @@ TEST_F(Handlers, MouseLookInAMovedWindowUsesScreenPoints)
     EXPECT_FLOAT_EQ(frame->m_pitch, pitch);
 }
 
-TEST_F(Handlers, DragMovesTheWindowAndAClickTurnsMouseLookOn)
-{
+TEST_F(Handlers, DragMovesTheWindowAndAClickTurnsMouseLookOn) {
     goWindowed(RECT{100, 50, 1124, 818});
     frame->OnKeyDown(VK_ESCAPE, 1, 0);
     ASSERT_FALSE(frame->m_mouseCaptured);

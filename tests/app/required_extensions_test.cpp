@@ -11,26 +11,22 @@
 
 namespace {
 
-const char *driverExtensions = nullptr;
+const char* driverExtensions = nullptr;
 bool driverHasCoreTexImage3D = false;
 
-const char *fakeExtensionString() { return driverExtensions; }
+const char* fakeExtensionString() { return driverExtensions; }
 
 void fakeEntryPoint() {}
 
-PROC fakeProcAddress(const char *name)
-{
+PROC fakeProcAddress(const char* name) {
     // A driver without a context returns nothing; this one exports every extension function it
     // lists, and the core glTexImage3D only when told to.
-    if (!driverExtensions)
-        return nullptr;
-    if (std::strcmp(name, "glTexImage3D") == 0 && !driverHasCoreTexImage3D)
-        return nullptr;
+    if (!driverExtensions) return nullptr;
+    if (std::strcmp(name, "glTexImage3D") == 0 && !driverHasCoreTexImage3D) return nullptr;
     return &fakeEntryPoint;
 }
 
-std::string checkFor(const char *extensions, bool coreTexImage3D)
-{
+std::string checkFor(const char* extensions, bool coreTexImage3D) {
     driverExtensions = extensions;
     driverHasCoreTexImage3D = coreTexImage3D;
     glext::ExtensionLoader(&fakeExtensionString, &fakeProcAddress).loadGlExtensions(nullptr);
@@ -39,19 +35,21 @@ std::string checkFor(const char *extensions, bool coreTexImage3D)
            check.missing.GetString();
 }
 
-const char *const allRequired =
+const char* const allRequired =
     "GL_ARB_multitexture GL_ARB_texture_env_dot3 GL_ARB_texture_env_crossbar "
     "GL_EXT_blend_subtract GL_EXT_texture3D GL_EXT_texture_edge_clamp";
 
 struct Case {
-    const char *name;
-    const char *extensions;  // null: no context
+    const char* name;
+    const char* extensions;  // null: no context
     bool coreTexImage3D;
-    const char *expected;
+    const char* expected;
 };
 
 const Case cases[] = {
-    {"everything present", allRequired, false,
+    {"everything present",
+     allRequired,
+     false,
      "supported:\n"
      "GL_ARB_texture_env_dot3\n"
      "GL_ARB_texture_env_crossbar/GL_NV_texture_env_combine4\n"
@@ -103,7 +101,9 @@ const Case cases[] = {
      "GL_EXT_texture_edge_clamp\n"
      "missing:\n"
      "GL_EXT_texture3D\n"},
-    {"no context", nullptr, true,
+    {"no context",
+     nullptr,
+     true,
      "supported:\n"
      "missing:\n"
      "GL_ARB_texture_env_dot3\n"
@@ -113,14 +113,12 @@ const Case cases[] = {
      "GL_EXT_texture_edge_clamp\n"},
 };
 
-TEST(RequiredExtensions, SortsEachRequirementUnderOneHeadingInOrder)
-{
-    for (const Case &c : cases)
+TEST(RequiredExtensions, SortsEachRequirementUnderOneHeadingInOrder) {
+    for (const Case& c : cases)
         EXPECT_EQ(checkFor(c.extensions, c.coreTexImage3D), c.expected) << c.name;
 }
 
-TEST(RequiredExtensions, BoxTextFramesBothLists)
-{
+TEST(RequiredExtensions, BoxTextFramesBothLists) {
     RequiredExtensions check;
     check.supported = "GL_EXT_blend_subtract\n";
     check.missing = "GL_ARB_texture_env_dot3\n";

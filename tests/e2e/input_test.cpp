@@ -26,16 +26,15 @@ struct Vec {
     double x, y, z;
 };
 
-double dot(const Vec &a, const Vec &b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-double length(const Vec &a) { return std::sqrt(dot(a, a)); }
+double dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double length(const Vec& a) { return std::sqrt(dot(a, a)); }
 
 struct View {
     float m[16];
 
     // The view is a rotation (with the z mirror) R and then the translation by minus the
     // camera's position p, so its last column is -R p and p = -R^T t.
-    Vec position() const
-    {
+    Vec position() const {
         double p[3];
         for (int c = 0; c < 3; ++c)
             p[c] = -(m[4 * c] * m[12] + m[4 * c + 1] * m[13] + m[4 * c + 2] * m[14]);
@@ -45,8 +44,7 @@ struct View {
     Vec forward() const { return Vec{-m[2], -m[6], -m[10]}; }
 };
 
-int viewCount(const std::string &log)
-{
+int viewCount(const std::string& log) {
     int n = 0;
     for (size_t at = log.find("view "); at != std::string::npos; at = log.find("view ", at + 1))
         ++n;
@@ -54,22 +52,18 @@ int viewCount(const std::string &log)
 }
 
 // The camera of the last frame drawn.
-bool lastView(const std::string &log, View &view)
-{
+bool lastView(const std::string& log, View& view) {
     const size_t at = log.rfind("view ");
-    if (at == std::string::npos)
-        return false;
+    if (at == std::string::npos) return false;
     std::istringstream line(log.substr(at + 5, log.find('\n', at) - at - 5));
-    for (float &v : view.m)
-        if (!(line >> v))
-            return false;
+    for (float& v : view.m)
+        if (!(line >> v)) return false;
     return true;
 }
 
 // ---- driving it ----------------------------------------------------------------------------
 
-void xdotool(const std::string &args)
-{
+void xdotool(const std::string& args) {
     const std::string command = "xdotool " + args;
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
@@ -77,8 +71,7 @@ void xdotool(const std::string &args)
 // The program started and drawing: its window found and some frames noted.
 class Running : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_NE(x.display(), nullptr) << "no X display";
         const std::vector<Window> windows = x.waitForWindows("OpenGL", 30s);
         ASSERT_EQ(windows.size(), 1u);
@@ -87,8 +80,7 @@ protected:
     }
 
     // Waits until `more` frames beyond those noted so far have been drawn.
-    void waitForFrames(int more)
-    {
+    void waitForFrames(int more) {
         const int target = viewCount(gobo.log()) + more;
         const auto end = Clock::now() + 30s;
         // waitForExit polls for a moment: a program that has ended draws no more.
@@ -97,15 +89,13 @@ protected:
         ASSERT_GE(viewCount(gobo.log()), target) << "frames are drawn, the program running";
     }
 
-    View currentView()
-    {
+    View currentView() {
         View v{};
         EXPECT_TRUE(lastView(gobo.log(), v)) << gobo.log().substr(0, 400);
         return v;
     }
 
-    void expectExitZero()
-    {
+    void expectExitZero() {
         const std::optional<int> status = gobo.waitForExit(15s);
         ASSERT_TRUE(status.has_value()) << "the program ends";
         ASSERT_TRUE(WIFEXITED(*status));
@@ -117,34 +107,29 @@ protected:
     Window window = 0;
 };
 
-int countPixels(const std::vector<unsigned long> &px, int width, int x0, int y0, int x1, int y1,
-                bool (*test)(unsigned long))
-{
+int countPixels(const std::vector<unsigned long>& px, int width, int x0, int y0, int x1, int y1,
+                bool (*test)(unsigned long)) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
-            if (test(px[static_cast<size_t>(y) * width + x]))
-                ++n;
+            if (test(px[static_cast<size_t>(y) * width + x])) ++n;
     return n;
 }
 
 bool isBlack(unsigned long p) { return (p & 0xFFFFFF) == 0; }
-bool isBright(unsigned long p)
-{
+bool isBright(unsigned long p) {
     return ((p >> 16) & 0xFF) >= 160 && ((p >> 8) & 0xFF) >= 160 && (p & 0xFF) >= 160;
 }
 
 // ---- tests ---------------------------------------------------------------------------------
 
-TEST_F(Running, EscapeInFullScreenQuits)
-{
+TEST_F(Running, EscapeInFullScreenQuits) {
     xdotool("key Escape");
     expectExitZero();
     EXPECT_TRUE(x.windowsNamed("OpenGL").empty());
 }
 
-TEST_F(Running, AltEnterLeavesFullScreenThenEscapeShowsTheCursorAndASecondQuits)
-{
+TEST_F(Running, AltEnterLeavesFullScreenThenEscapeShowsTheCursorAndASecondQuits) {
     EXPECT_TRUE(x.cursorInvisible());
     xdotool("key alt+Return");
     waitForFrames(3);
@@ -157,15 +142,15 @@ TEST_F(Running, AltEnterLeavesFullScreenThenEscapeShowsTheCursorAndASecondQuits)
 
     xdotool("key Escape");
     waitForFrames(3);
-    EXPECT_FALSE(gobo.waitForExit(200ms).has_value()) << "in a window the first Escape does not quit";
+    EXPECT_FALSE(gobo.waitForExit(200ms).has_value())
+        << "in a window the first Escape does not quit";
     EXPECT_FALSE(x.cursorInvisible()) << "it shows the cursor";
 
     xdotool("key Escape");
     expectExitZero();
 }
 
-TEST_F(Running, AHeldArrowKeyMovesTheCameraTheWayItLooks)
-{
+TEST_F(Running, AHeldArrowKeyMovesTheCameraTheWayItLooks) {
     const View before = currentView();
     const Vec start = before.position();
     EXPECT_NEAR(start.x, 640, 0.5);
@@ -187,8 +172,7 @@ TEST_F(Running, AHeldArrowKeyMovesTheCameraTheWayItLooks)
     EXPECT_NE(x.pixels(window), framePixelsBefore);
 }
 
-TEST_F(Running, MouseMovementsTurnTheView)
-{
+TEST_F(Running, MouseMovementsTurnTheView) {
     const View start = currentView();
     const Vec f0 = start.forward();
     EXPECT_NEAR(f0.y, -std::sin(30 * M_PI / 180), 1e-4) << "pitch 30 at start";
@@ -217,8 +201,7 @@ TEST_F(Running, MouseMovementsTurnTheView)
     EXPECT_NEAR(b.y, 0, 1e-4);
 }
 
-TEST_F(Running, SpaceHidesTheReadOutAndShowsItAgain)
-{
+TEST_F(Running, SpaceHidesTheReadOutAndShowsItAgain) {
     // The read-out's white digits in the top-left corner, above the floor's far edge.
     auto readOut = [&] {
         const std::vector<unsigned long> px = x.pixels(window);

@@ -38,33 +38,26 @@ using namespace std::chrono_literals;
 
 // The middle of the box's button: up the centre column from the bottom edge, the first run of
 // pixels that differ from the box's background.
-bool buttonCentre(XServer &x, Window box, int &cx, int &cy)
-{
+bool buttonCentre(XServer& x, Window box, int& cx, int& cy) {
     const XServer::Geometry g = x.geometry(box);
     const std::vector<unsigned long> px = x.pixels(box);
-    if (px.size() != static_cast<size_t>(g.width) * g.height || g.height < 4)
-        return false;
+    if (px.size() != static_cast<size_t>(g.width) * g.height || g.height < 4) return false;
     const int col = g.width / 2;
     auto at = [&](int row) { return px[static_cast<size_t>(row) * g.width + col]; };
     const unsigned long background = at(g.height - 2);
     int bottom = g.height - 2;
-    while (bottom > 0 && at(bottom) == background)
-        --bottom;
+    while (bottom > 0 && at(bottom) == background) --bottom;
     int top = bottom;
-    while (top > 0 && at(top) != background)
-        --top;
-    if (bottom <= 0 || top <= 0)
-        return false;
+    while (top > 0 && at(top) != background) --top;
+    if (bottom <= 0 || top <= 0) return false;
     cx = g.x + col;
     cy = g.y + (top + bottom) / 2;
     return true;
 }
 
-int countOf(const std::string &text, const std::string &what)
-{
+int countOf(const std::string& text, const std::string& what) {
     int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
 }
 
@@ -72,11 +65,9 @@ int countOf(const std::string &text, const std::string &what)
 
 // The driver's extension string and version as a program started with the override sees them,
 // read in a child process so that this one's driver state is untouched.
-std::string driverExtensionsUnder(const char *override, std::string &version)
-{
+std::string driverExtensionsUnder(const char* override, std::string& version) {
     int fds[2];
-    if (pipe(fds) != 0)
-        return "";
+    if (pipe(fds) != 0) return "";
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
@@ -84,15 +75,15 @@ std::string driverExtensionsUnder(const char *override, std::string &version)
         std::string out = "?\n";
         if (SDL_Init(SDL_INIT_VIDEO) == 0) {
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-            SDL_Window *w = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+            SDL_Window* w =
+                SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
             if (w && SDL_GL_CreateContext(w)) {
-                const char *v = reinterpret_cast<const char *>(glGetString(GL_VERSION));
-                const char *e = reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS));
+                const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+                const char* e = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
                 out = std::string(v ? v : "?") + "\n" + (e ? e : "");
             }
         }
-        if (write(fds[1], out.data(), out.size()) < 0)
-            _exit(1);
+        if (write(fds[1], out.data(), out.size()) < 0) _exit(1);
         _exit(0);
     }
     close(fds[1]);
@@ -109,17 +100,15 @@ std::string driverExtensionsUnder(const char *override, std::string &version)
 
 // The box text that a driver with these extensions calls for, written out from the message's
 // wording: each requirement under the heading that applies, in order.
-std::string expectedBoxText(const std::string &extensions, const std::string &version)
-{
+std::string expectedBoxText(const std::string& extensions, const std::string& version) {
     std::set<std::string> names;
     std::istringstream words(extensions);
-    for (std::string w; words >> w;)
-        names.insert(w);
-    auto has = [&](const char *n) { return names.count(n) > 0; };
+    for (std::string w; words >> w;) names.insert(w);
+    auto has = [&](const char* n) { return names.count(n) > 0; };
     int major = 0, minor = 0;
     std::sscanf(version.c_str(), "%d.%d", &major, &minor);
     const bool coreTexImage3D = major > 1 || (major == 1 && minor >= 2);
-    const std::pair<bool, const char *> lines[] = {
+    const std::pair<bool, const char*> lines[] = {
         {has("GL_ARB_texture_env_dot3"), "GL_ARB_texture_env_dot3\n"},
         {has("GL_ARB_texture_env_crossbar") || has("GL_NV_texture_env_combine4"),
          "GL_ARB_texture_env_crossbar/GL_NV_texture_env_combine4\n"},
@@ -128,8 +117,7 @@ std::string expectedBoxText(const std::string &extensions, const std::string &ve
         {has("GL_EXT_texture_edge_clamp"), "GL_EXT_texture_edge_clamp\n"},
     };
     std::string supported, missing;
-    for (const auto &[ok, line] : lines)
-        (ok ? supported : missing) += line;
+    for (const auto& [ok, line] : lines) (ok ? supported : missing) += line;
     return "The following required OpenGL extensions are supported:\n\n" + supported +
            "\nToo bad, these required OpenGL extension aren't supported by the graphic card and "
            "driver you're using:\n\n" +
@@ -138,8 +126,7 @@ std::string expectedBoxText(const std::string &extensions, const std::string &ve
 
 // ---- tests ---------------------------------------------------------------------------------
 
-TEST(Program, OneBorderlessWindowDrawingUntilClosed)
-{
+TEST(Program, OneBorderlessWindowDrawingUntilClosed) {
     XServer x;
     ASSERT_NE(x.display(), nullptr) << "no X display";
     Program gobo(Program::Environment{});
@@ -180,11 +167,10 @@ TEST(Program, OneBorderlessWindowDrawingUntilClosed)
     EXPECT_GE(swaps, 10) << "frames are drawn back to back";
 }
 
-TEST(Program, MissingExtensionBoxThenCleanExit)
-{
+TEST(Program, MissingExtensionBoxThenCleanExit) {
     XServer x;
     ASSERT_NE(x.display(), nullptr) << "no X display";
-    const char *override = "-GL_ARB_texture_env_dot3";
+    const char* override = "-GL_ARB_texture_env_dot3";
     std::string version;
     const std::string extensions = driverExtensionsUnder(override, version);
     const std::string expected = expectedBoxText(extensions, version);
@@ -200,7 +186,9 @@ TEST(Program, MissingExtensionBoxThenCleanExit)
     EXPECT_NE(log.find("caption Missing extensions\n"), std::string::npos) << log;
     EXPECT_NE(log.find("box flags 0\n"), std::string::npos) << "no icon: " << log;
     EXPECT_NE(log.find("text\n" + expected + "\nend text\n"), std::string::npos)
-        << "expected:\n" << expected << "\nlog:\n" << log;
+        << "expected:\n"
+        << expected << "\nlog:\n"
+        << log;
 
     int cx = 0, cy = 0;
     ASSERT_TRUE(buttonCentre(x, boxes[0], cx, cy));

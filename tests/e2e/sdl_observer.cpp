@@ -15,24 +15,21 @@ long swapCount = 0;
 // The next model-view read-back is the frame's camera view: true from the start and after
 // every swap.
 bool viewPending = true;
-FILE *viewLog = nullptr;
+FILE* viewLog = nullptr;
 
-FILE *openLog()
-{
-    const char *path = std::getenv("GOBO_OBSERVER_LOG");
+FILE* openLog() {
+    const char* path = std::getenv("GOBO_OBSERVER_LOG");
     return path ? std::fopen(path, "a") : nullptr;
 }
 
 template <class Fn>
-Fn next(const char *name)
-{
+Fn next(const char* name) {
     return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
 }
 
 struct SwapReport {
-    ~SwapReport()
-    {
-        if (FILE *log = openLog()) {
+    ~SwapReport() {
+        if (FILE* log = openLog()) {
             std::fprintf(log, "swaps %ld\n", swapCount);
             std::fclose(log);
         }
@@ -41,44 +38,37 @@ struct SwapReport {
 
 }  // namespace
 
-extern "C" int SDL_ShowSimpleMessageBox(Uint32 flags, const char *title, const char *message,
-                                        SDL_Window *window)
-{
-    if (FILE *log = openLog()) {
+extern "C" int SDL_ShowSimpleMessageBox(Uint32 flags, const char* title, const char* message,
+                                        SDL_Window* window) {
+    if (FILE* log = openLog()) {
         std::fprintf(log, "box flags %u\ncaption %s\ntext\n%s\nend text\n", flags, title, message);
         std::fclose(log);
     }
-    using Fn = int (*)(Uint32, const char *, const char *, SDL_Window *);
+    using Fn = int (*)(Uint32, const char*, const char*, SDL_Window*);
     static Fn real = next<Fn>("SDL_ShowSimpleMessageBox");
     return real(flags, title, message, window);
 }
 
-extern "C" void SDL_GL_SwapWindow(SDL_Window *window)
-{
+extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
     ++swapCount;
     viewPending = true;
-    using Fn = void (*)(SDL_Window *);
+    using Fn = void (*)(SDL_Window*);
     static Fn real = next<Fn>("SDL_GL_SwapWindow");
     real(window);
 }
 
 // "view" and the 16 floats, column by column, one line per frame that read one.
-extern "C" void glGetFloatv(unsigned int pname, float *data)
-{
-    using Fn = void (*)(unsigned int, float *);
+extern "C" void glGetFloatv(unsigned int pname, float* data) {
+    using Fn = void (*)(unsigned int, float*);
     static Fn real = next<Fn>("glGetFloatv");
     real(pname, data);
     const unsigned int modelViewMatrix = 0x0BA6;
-    if (pname != modelViewMatrix || !viewPending || !data)
-        return;
+    if (pname != modelViewMatrix || !viewPending || !data) return;
     viewPending = false;
-    if (!viewLog)
-        viewLog = openLog();
-    if (!viewLog)
-        return;
+    if (!viewLog) viewLog = openLog();
+    if (!viewLog) return;
     std::fprintf(viewLog, "view");
-    for (int i = 0; i < 16; ++i)
-        std::fprintf(viewLog, " %.9g", data[i]);
+    for (int i = 0; i < 16; ++i) std::fprintf(viewLog, " %.9g", data[i]);
     std::fprintf(viewLog, "\n");
     std::fflush(viewLog);
 }

@@ -37,31 +37,26 @@ inline const std::string binDir = std::string(GOBO_BINARY_DIR) + "/bin";
 class Program {
 public:
     using Environment = std::vector<std::pair<std::string, std::string>>;
-    explicit Program(const Environment &env)
-    {
+    explicit Program(const Environment& env) {
         m_log = binDir + "/e2e-observer-" + std::to_string(getpid()) + ".log";
         std::remove(m_log.c_str());
         std::string preload = GOBO_OBSERVER_PATH;
-        if (const char *existing = std::getenv("LD_PRELOAD"))
-            if (*existing)
-                preload = std::string(existing) + ":" + preload;
+        if (const char* existing = std::getenv("LD_PRELOAD"))
+            if (*existing) preload = std::string(existing) + ":" + preload;
         m_pid = fork();
         if (m_pid == 0) {
             // A group of its own: SDL shows message boxes from a child process, which must end
             // with the program if a test gives up on it.
             setpgid(0, 0);
-            if (chdir(binDir.c_str()) != 0)
-                _exit(127);
+            if (chdir(binDir.c_str()) != 0) _exit(127);
             setenv("LD_PRELOAD", preload.c_str(), 1);
             setenv("GOBO_OBSERVER_LOG", m_log.c_str(), 1);
-            for (const auto &[name, value] : env)
-                setenv(name.c_str(), value.c_str(), 1);
-            execl("./gobo", "gobo", static_cast<char *>(nullptr));
+            for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+            execl("./gobo", "gobo", static_cast<char*>(nullptr));
             _exit(127);
         }
     }
-    ~Program()
-    {
+    ~Program() {
         if (m_pid > 0 && !m_status) {
             kill(-m_pid, SIGKILL);
             waitpid(m_pid, nullptr, 0);
@@ -70,8 +65,7 @@ public:
     }
 
     // The exit status, once the program has ended within the time given.
-    std::optional<int> waitForExit(std::chrono::milliseconds limit)
-    {
+    std::optional<int> waitForExit(std::chrono::milliseconds limit) {
         const auto end = Clock::now() + limit;
         while (!m_status && Clock::now() < end) {
             int status = 0;
@@ -83,8 +77,7 @@ public:
         return m_status;
     }
 
-    std::string log() const
-    {
+    std::string log() const {
         std::ifstream in(m_log);
         std::stringstream text;
         text << in.rdbuf();
@@ -101,35 +94,28 @@ private:
 
 class XServer {
 public:
-    XServer() : m_display(XOpenDisplay(nullptr))
-    {
+    XServer() : m_display(XOpenDisplay(nullptr)) {
         // SDL marks a border-less window through this atom only when the server knows it
         // already (a window manager would have made it); make it, so that the mark can be read.
-        if (m_display)
-            m_motifHints = XInternAtom(m_display, "_MOTIF_WM_HINTS", False);
+        if (m_display) m_motifHints = XInternAtom(m_display, "_MOTIF_WM_HINTS", False);
     }
-    ~XServer()
-    {
-        if (m_display)
-            XCloseDisplay(m_display);
+    ~XServer() {
+        if (m_display) XCloseDisplay(m_display);
     }
 
-    Display *display() const { return m_display; }
+    Display* display() const { return m_display; }
 
-    std::vector<Window> windowsNamed(const std::string &name)
-    {
+    std::vector<Window> windowsNamed(const std::string& name) {
         std::vector<Window> found;
         collect(DefaultRootWindow(m_display), name, found);
         return found;
     }
 
-    std::vector<Window> waitForWindows(const std::string &name, std::chrono::milliseconds limit)
-    {
+    std::vector<Window> waitForWindows(const std::string& name, std::chrono::milliseconds limit) {
         const auto end = Clock::now() + limit;
         for (;;) {
             std::vector<Window> found = windowsNamed(name);
-            if (!found.empty() || Clock::now() >= end)
-                return found;
+            if (!found.empty() || Clock::now() >= end) return found;
             std::this_thread::sleep_for(50ms);
         }
     }
@@ -138,8 +124,7 @@ public:
         int x, y, width, height;
         bool viewable;
     };
-    Geometry geometry(Window w)
-    {
+    Geometry geometry(Window w) {
         XWindowAttributes a{};
         XGetWindowAttributes(m_display, w, &a);
         int x = 0, y = 0;
@@ -149,57 +134,58 @@ public:
     }
 
     // The decorations field of the window's Motif hints, or -1 when it sets none.
-    long decorations(Window w)
-    {
+    long decorations(Window w) {
         Atom type;
         int format;
         unsigned long count, after;
-        unsigned char *data = nullptr;
+        unsigned char* data = nullptr;
         long result = -1;
-        if (XGetWindowProperty(m_display, w, m_motifHints, 0, 5, False, AnyPropertyType, &type,
-                               &format, &count, &after, &data) == Success &&
+        if (XGetWindowProperty(m_display,
+                               w,
+                               m_motifHints,
+                               0,
+                               5,
+                               False,
+                               AnyPropertyType,
+                               &type,
+                               &format,
+                               &count,
+                               &after,
+                               &data) == Success &&
             data && format == 32 && count >= 3) {
-            const long *hints = reinterpret_cast<const long *>(data);
+            const long* hints = reinterpret_cast<const long*>(data);
             if (hints[0] & 2)  // MWM_HINTS_DECORATIONS
                 result = hints[2];
         }
-        if (data)
-            XFree(data);
+        if (data) XFree(data);
         return result;
     }
 
     // Whether the cursor the server shows now has no visible pixel.
-    bool cursorInvisible()
-    {
-        XFixesCursorImage *image = XFixesGetCursorImage(m_display);
-        if (!image)
-            return false;
+    bool cursorInvisible() {
+        XFixesCursorImage* image = XFixesGetCursorImage(m_display);
+        if (!image) return false;
         bool invisible = true;
         for (int i = 0; i < image->width * image->height; ++i)
-            if ((image->pixels[i] >> 24) & 0xFF)
-                invisible = false;
+            if ((image->pixels[i] >> 24) & 0xFF) invisible = false;
         XFree(image);
         return invisible;
     }
 
-    std::vector<unsigned long> pixels(Window w)
-    {
+    std::vector<unsigned long> pixels(Window w) {
         const Geometry g = geometry(w);
         std::vector<unsigned long> out;
-        XImage *image = XGetImage(m_display, w, 0, 0, g.width, g.height, AllPlanes, ZPixmap);
-        if (!image)
-            return out;
+        XImage* image = XGetImage(m_display, w, 0, 0, g.width, g.height, AllPlanes, ZPixmap);
+        if (!image) return out;
         out.reserve(static_cast<size_t>(g.width) * g.height);
         for (int y = 0; y < g.height; ++y)
-            for (int x = 0; x < g.width; ++x)
-                out.push_back(XGetPixel(image, x, y));
+            for (int x = 0; x < g.width; ++x) out.push_back(XGetPixel(image, x, y));
         XDestroyImage(image);
         return out;
     }
 
     // What a window manager sends when the user closes a window.
-    void requestClose(Window w)
-    {
+    void requestClose(Window w) {
         XEvent e{};
         e.xclient.type = ClientMessage;
         e.xclient.window = w;
@@ -213,21 +199,29 @@ public:
 
 private:
     // The title as a window manager reads it: _NET_WM_NAME (UTF-8), else WM_NAME.
-    std::string title(Window w)
-    {
+    std::string title(Window w) {
         Atom type;
         int format;
         unsigned long count, after;
-        unsigned char *data = nullptr;
+        unsigned char* data = nullptr;
         std::string result;
         const Atom netName = XInternAtom(m_display, "_NET_WM_NAME", False);
-        if (XGetWindowProperty(m_display, w, netName, 0, 1024, False, AnyPropertyType, &type,
-                               &format, &count, &after, &data) == Success &&
+        if (XGetWindowProperty(m_display,
+                               w,
+                               netName,
+                               0,
+                               1024,
+                               False,
+                               AnyPropertyType,
+                               &type,
+                               &format,
+                               &count,
+                               &after,
+                               &data) == Success &&
             data && format == 8)
-            result.assign(reinterpret_cast<const char *>(data), count);
-        if (data)
-            XFree(data);
-        char *name = nullptr;
+            result.assign(reinterpret_cast<const char*>(data), count);
+        if (data) XFree(data);
+        char* name = nullptr;
         if (result.empty() && XFetchName(m_display, w, &name) && name) {
             result = name;
             XFree(name);
@@ -235,21 +229,17 @@ private:
         return result;
     }
 
-    void collect(Window w, const std::string &name, std::vector<Window> &found)
-    {
-        if (title(w) == name)
-            found.push_back(w);
+    void collect(Window w, const std::string& name, std::vector<Window>& found) {
+        if (title(w) == name) found.push_back(w);
         Window root, parent, *children = nullptr;
         unsigned int count = 0;
         if (XQueryTree(m_display, w, &root, &parent, &children, &count)) {
-            for (unsigned int i = 0; i < count; ++i)
-                collect(children[i], name, found);
-            if (children)
-                XFree(children);
+            for (unsigned int i = 0; i < count; ++i) collect(children[i], name, found);
+            if (children) XFree(children);
         }
     }
 
-    Display *m_display;
+    Display* m_display;
     Atom m_motifHints = None;
 };
 

@@ -57,7 +57,8 @@ TEST(DriverExtensions, FindsWhatTheSceneNeedsAndFetchesWorkingFunctions) {
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_3D_EXT, texture);
     const unsigned char texels[2 * 2 * 2 * 4] = {};
-    glext::glTexImage3DEXT(GL_TEXTURE_3D_EXT, 0, GL_RGBA, 2, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glext::glTexImage3DEXT(
+        GL_TEXTURE_3D_EXT, 0, GL_RGBA, 2, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
     GLint depth = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_3D_EXT, 0, GL_TEXTURE_DEPTH_EXT, &depth);
     EXPECT_EQ(depth, 2);
@@ -80,7 +81,8 @@ TEST(DriverExtensionsDeathTest, CoreTexImage3DStandsInForTheExtension) {
                                                           procAddress("glTexImage3D"));
             std::exit(fallback ? 0 : 1);
         },
-        testing::ExitedWithCode(0), "");
+        testing::ExitedWithCode(0),
+        "");
 }
 
 }  // namespace

@@ -34,90 +34,153 @@ std::vector<std::string> entryPointNames() {
 }
 
 struct LoaderCase {
-    const char *label;
-    const char *glExtensions;
-    const char *wglExtensions;
+    const char* label;
+    const char* glExtensions;
+    const char* wglExtensions;
     std::set<std::string> exported;
-    std::set<std::string> setFlags;                 // every other flag is false
-    std::map<std::string, std::string> fetched;     // pointer -> the function it holds; others null
+    std::set<std::string> setFlags;              // every other flag is false
+    std::map<std::string, std::string> fetched;  // pointer -> the function it holds; others null
 };
 
-const std::set<std::string> kMultitexture = {"glActiveTextureARB", "glMultiTexCoord2fARB",
-                                             "glMultiTexCoord2fvARB", "glMultiTexCoord3fARB",
+const std::set<std::string> kMultitexture = {"glActiveTextureARB",
+                                             "glMultiTexCoord2fARB",
+                                             "glMultiTexCoord2fvARB",
+                                             "glMultiTexCoord3fARB",
                                              "glMultiTexCoord3fvARB"};
 
 std::map<std::string, std::string> same(std::set<std::string> names) {
     std::map<std::string, std::string> out;
-    for (const std::string &n : names) out[n] = n;
+    for (const std::string& n : names) out[n] = n;
     return out;
 }
 
-template <typename M> M merged(M a, const M &b) {
+template <typename M>
+M merged(M a, const M& b) {
     a.insert(b.begin(), b.end());
     return a;
 }
 
 const LoaderCase kLoaderCases[] = {
     {"no context, no string", nullptr, nullptr, {}, {}, {}},
-    {"no string, core glTexImage3D exported", nullptr, nullptr, {"glTexImage3D"},
-     {"hasExtTexture3D"}, {{"glTexImage3DEXT", "glTexImage3D"}}},
-    {"core 3D fallback", "GL_ARB_multitexture GL_EXT_texture_edge_clamp ", nullptr,
+    {"no string, core glTexImage3D exported",
+     nullptr,
+     nullptr,
+     {"glTexImage3D"},
+     {"hasExtTexture3D"},
+     {{"glTexImage3DEXT", "glTexImage3D"}}},
+    {"core 3D fallback",
+     "GL_ARB_multitexture GL_EXT_texture_edge_clamp ",
+     nullptr,
      merged(kMultitexture, {"glTexImage3D", "glTexImage3DEXT"}),
      {"hasArbMultitexture", "hasExtTextureEdgeClamp", "hasExtTexture3D"},
      merged(same(kMultitexture), {{"glTexImage3DEXT", "glTexImage3D"}})},
-    {"no 3D textures at all", "GL_EXT_texture_edge_clamp", nullptr, {},
-     {"hasExtTextureEdgeClamp"}, {}},
-    {"GL_EXT_texture3D takes its own function", "GL_EXT_texture3D", nullptr,
-     {"glTexImage3DEXT", "glTexImage3D"}, {"hasExtTexture3D"}, same({"glTexImage3DEXT"})},
-    {"GL_EXT_texture3D listed without its function", "GL_EXT_texture3D", nullptr,
-     {"glTexImage3D"}, {"hasExtTexture3D"}, {}},
-    {"texture combine from the EXT name", "GL_EXT_texture_env_combine", nullptr, {},
-     {"hasTextureEnvCombine"}, {}},
-    {"texture combine from the ARB name", "GL_ARB_texture_env_combine GL_ARB_texture_env_dot3", nullptr, {},
-     {"hasTextureEnvCombine", "hasArbTextureEnvDot3"}, {}},
-    {"blend minmax alone fetches glBlendEquationEXT", "GL_EXT_blend_minmax", nullptr,
-     {"glBlendEquationEXT"}, {"hasExtBlendMinmax"}, same({"glBlendEquationEXT"})},
-    {"blend subtract alone", "GL_EXT_blend_subtract", nullptr, {"glBlendEquationEXT"},
-     {"hasExtBlendSubtract"}, same({"glBlendEquationEXT"})},
-    {"neither blend equation extension", "GL_EXT_blend_func_separate", nullptr,
-     {"glBlendEquationEXT", "glBlendFuncSeparateEXT"}, {"hasExtBlendFuncSeparate"},
+    {"no 3D textures at all",
+     "GL_EXT_texture_edge_clamp",
+     nullptr,
+     {},
+     {"hasExtTextureEdgeClamp"},
+     {}},
+    {"GL_EXT_texture3D takes its own function",
+     "GL_EXT_texture3D",
+     nullptr,
+     {"glTexImage3DEXT", "glTexImage3D"},
+     {"hasExtTexture3D"},
+     same({"glTexImage3DEXT"})},
+    {"GL_EXT_texture3D listed without its function",
+     "GL_EXT_texture3D",
+     nullptr,
+     {"glTexImage3D"},
+     {"hasExtTexture3D"},
+     {}},
+    {"texture combine from the EXT name",
+     "GL_EXT_texture_env_combine",
+     nullptr,
+     {},
+     {"hasTextureEnvCombine"},
+     {}},
+    {"texture combine from the ARB name",
+     "GL_ARB_texture_env_combine GL_ARB_texture_env_dot3",
+     nullptr,
+     {},
+     {"hasTextureEnvCombine", "hasArbTextureEnvDot3"},
+     {}},
+    {"blend minmax alone fetches glBlendEquationEXT",
+     "GL_EXT_blend_minmax",
+     nullptr,
+     {"glBlendEquationEXT"},
+     {"hasExtBlendMinmax"},
+     same({"glBlendEquationEXT"})},
+    {"blend subtract alone",
+     "GL_EXT_blend_subtract",
+     nullptr,
+     {"glBlendEquationEXT"},
+     {"hasExtBlendSubtract"},
+     same({"glBlendEquationEXT"})},
+    {"neither blend equation extension",
+     "GL_EXT_blend_func_separate",
+     nullptr,
+     {"glBlendEquationEXT", "glBlendFuncSeparateEXT"},
+     {"hasExtBlendFuncSeparate"},
      same({"glBlendFuncSeparateEXT"})},
-    {"listed but no entry points returned", "GL_ARB_multitexture GL_ARB_texture_compression", nullptr, {},
-     {"hasArbMultitexture", "hasArbTextureCompression"}, {}},
-    {"an entry point not returned leaves the others", "GL_ARB_texture_compression GL_EXT_texture_compression_s3tc",
-     nullptr, {"glCompressedTexImage2DARB"}, {"hasArbTextureCompression", "hasExtTextureCompressionS3tc"},
+    {"listed but no entry points returned",
+     "GL_ARB_multitexture GL_ARB_texture_compression",
+     nullptr,
+     {},
+     {"hasArbMultitexture", "hasArbTextureCompression"},
+     {}},
+    {"an entry point not returned leaves the others",
+     "GL_ARB_texture_compression GL_EXT_texture_compression_s3tc",
+     nullptr,
+     {"glCompressedTexImage2DARB"},
+     {"hasArbTextureCompression", "hasExtTextureCompressionS3tc"},
      same({"glCompressedTexImage2DARB"})},
-    {"exported without being listed", "GL_EXT_stencil_wrap", nullptr,
-     merged(kMultitexture, {"glLockArraysEXT"}), {"hasExtStencilWrap"}, {}},
-    {"WGL names in the OpenGL string", "WGL_ARB_pbuffer WGL_EXT_swap_control", nullptr,
-     {"wglCreatePbufferARB", "wglSwapIntervalEXT"}, {"hasWglArbPbuffer", "hasWglExtSwapControl"},
+    {"exported without being listed",
+     "GL_EXT_stencil_wrap",
+     nullptr,
+     merged(kMultitexture, {"glLockArraysEXT"}),
+     {"hasExtStencilWrap"},
+     {}},
+    {"WGL names in the OpenGL string",
+     "WGL_ARB_pbuffer WGL_EXT_swap_control",
+     nullptr,
+     {"wglCreatePbufferARB", "wglSwapIntervalEXT"},
+     {"hasWglArbPbuffer", "hasWglExtSwapControl"},
      same({"wglCreatePbufferARB", "wglSwapIntervalEXT"})},
-    {"WGL names in the WGL string", "WGL_EXT_extensions_string WGL_ARB_pbuffer",
+    {"WGL names in the WGL string",
+     "WGL_EXT_extensions_string WGL_ARB_pbuffer",
      "WGL_ARB_make_current_read WGL_ARB_render_texture",
-     {"wglGetExtensionsStringARB", "wglMakeContextCurrentARB", "wglGetCurrentReadDCARB",
-      "wglCreatePbufferARB", "wglBindTexImageARB"},
+     {"wglGetExtensionsStringARB",
+      "wglMakeContextCurrentARB",
+      "wglGetCurrentReadDCARB",
+      "wglCreatePbufferARB",
+      "wglBindTexImageARB"},
      {"hasWglExtExtensionsString", "hasWglArbMakeCurrentRead", "hasWglArbRenderTexture"},
-     same({"wglGetExtensionsStringARB", "wglMakeContextCurrentARB", "wglGetCurrentReadDCARB",
+     same({"wglGetExtensionsStringARB",
+           "wglMakeContextCurrentARB",
+           "wglGetCurrentReadDCARB",
            "wglBindTexImageARB"})},
-    {"WGL string listed but its function not returned", "WGL_EXT_extensions_string WGL_ARB_pbuffer",
-     "WGL_ARB_make_current_read", {}, {"hasWglExtExtensionsString", "hasWglArbPbuffer"}, {}},
+    {"WGL string listed but its function not returned",
+     "WGL_EXT_extensions_string WGL_ARB_pbuffer",
+     "WGL_ARB_make_current_read",
+     {},
+     {"hasWglExtExtensionsString", "hasWglArbPbuffer"},
+     {}},
 };
 
-void PrintTo(const LoaderCase &c, std::ostream *os) { *os << c.label; }
+void PrintTo(const LoaderCase& c, std::ostream* os) { *os << c.label; }
 
 class Loader : public testing::TestWithParam<LoaderCase> {};
 
 TEST_P(Loader, SetsExactlyTheFlagsAndEntryPointsOfTheDriver) {
-    const LoaderCase &c = GetParam();
+    const LoaderCase& c = GetParam();
     resetFakeDriver();
     fake.glExtensions = c.glExtensions;
     fake.wglExtensions = c.wglExtensions;
     fake.exported = c.exported;
     fakeLoader().loadGlExtensions(reinterpret_cast<HDC>(&fake));
 
-    for (const auto &[name, value] : flags())
-        EXPECT_EQ(value, c.setFlags.count(name) == 1) << name;
-    for (const auto &[name, value] : pointers()) {
+    for (const auto& [name, value] : flags()) EXPECT_EQ(value, c.setFlags.count(name) == 1) << name;
+    for (const auto& [name, value] : pointers()) {
         auto it = c.fetched.find(name);
         EXPECT_EQ(value, it == c.fetched.end() ? nullptr : fakeAddressOf(it->second)) << name;
     }
@@ -128,9 +191,9 @@ TEST_P(Loader, SetsExactlyTheFlagsAndEntryPointsOfTheDriver) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Loader, testing::ValuesIn(kLoaderCases),
-                         [](const testing::TestParamInfo<LoaderCase> &info) {
+                         [](const testing::TestParamInfo<LoaderCase>& info) {
                              std::string name;
-                             for (const char *p = info.param.label; *p; ++p)
+                             for (const char* p = info.param.label; *p; ++p)
                                  name += std::isalnum((unsigned char)*p) ? *p : '_';
                              return name;
                          });
@@ -140,8 +203,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Loader, testing::ValuesIn(kLoaderCases),
 TEST(LoaderOrder, FetchesEveryEntryPointIntoItsOwnPointerInTableOrder) {
     resetFakeDriver();
     std::string gl, wgl;
-#define LIST_ROW(search, flag, ...)                          \
-    for (const char *name : {__VA_ARGS__}) {                 \
+#define LIST_ROW(search, flag, ...)                                                      \
+    for (const char* name : {__VA_ARGS__}) {                                             \
         (std::string(name).rfind("WGL_", 0) == 0 ? wgl : gl) += std::string(name) + " "; \
     }
     GLEXT_ROWS(LIST_ROW)
@@ -149,13 +212,13 @@ TEST(LoaderOrder, FetchesEveryEntryPointIntoItsOwnPointerInTableOrder) {
     gl += "WGL_EXT_extensions_string WGL_EXT_swap_control";
     fake.glExtensions = gl.c_str();
     fake.wglExtensions = wgl.c_str();
-    for (const std::string &name : entryPointNames()) fake.exported.insert(name);
+    for (const std::string& name : entryPointNames()) fake.exported.insert(name);
     fake.exported.insert("glTexImage3D");
 
     fakeLoader().loadGlExtensions(reinterpret_cast<HDC>(&fake));
 
-    for (const auto &[name, value] : flags()) EXPECT_TRUE(value) << name;
-    for (const auto &[name, value] : pointers()) EXPECT_EQ(value, fakeAddressOf(name)) << name;
+    for (const auto& [name, value] : flags()) EXPECT_TRUE(value) << name;
+    for (const auto& [name, value] : pointers()) EXPECT_EQ(value, fakeAddressOf(name)) << name;
     EXPECT_EQ(fake.fetched, entryPointNames());
     EXPECT_EQ(fake.glStringCalls, 1);
     EXPECT_EQ(fake.wglStringCalls.size(), 1u);

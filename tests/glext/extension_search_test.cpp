@@ -7,9 +7,9 @@
 namespace {
 
 struct SearchCase {
-    const char *label;
-    const char *extensions;
-    const char *name;
+    const char* label;
+    const char* extensions;
+    const char* name;
     bool found;
 };
 
@@ -26,7 +26,10 @@ const SearchCase kSearchCases[] = {
     {"suffix of a listed name", kTexture, "EXT_texture3D", false},
     {"suffix of the first name", kTexture, "multitexture", false},
     {"inside a listed name", kTexture, "ARB_multi", false},
-    {"found after a hit that does not count", "GL_EXT_texture3D GL_EXT_texture", "GL_EXT_texture", true},
+    {"found after a hit that does not count",
+     "GL_EXT_texture3D GL_EXT_texture",
+     "GL_EXT_texture",
+     true},
     {"longer than any listed name", kTexture, "GL_EXT_texture3D_extra", false},
     {"two listed names with their space", kTexture, "GL_ARB_multitexture GL_EXT_texture3D", false},
     {"a listed name and a space", kTexture, "GL_EXT_texture3D ", false},
@@ -37,12 +40,12 @@ const SearchCase kSearchCases[] = {
     {"no string", nullptr, "GL_EXT_texture3D", false},
 };
 
-void PrintTo(const SearchCase &c, std::ostream *os) { *os << c.label; }
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.label; }
 
 class WholeWordSearch : public testing::TestWithParam<SearchCase> {};
 
 TEST_P(WholeWordSearch, FindsOnlyWholeNames) {
-    const SearchCase &c = GetParam();
+    const SearchCase& c = GetParam();
     EXPECT_EQ(glext::containsExtension(c.extensions, c.name), c.found);
 
     // The same answer through a loader whose driver gives that string.
@@ -53,9 +56,9 @@ TEST_P(WholeWordSearch, FindsOnlyWholeNames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WholeWordSearch, testing::ValuesIn(kSearchCases),
-                         [](const testing::TestParamInfo<SearchCase> &info) {
+                         [](const testing::TestParamInfo<SearchCase>& info) {
                              std::string name;
-                             for (const char *p = info.param.label; *p; ++p)
+                             for (const char* p = info.param.label; *p; ++p)
                                  name += std::isalnum((unsigned char)*p) ? *p : '_';
                              return name;
                          });
@@ -97,8 +100,8 @@ TEST(ExtensionStrings, WglSearchUsesTheWglStringOnlyWhenTheDriverHasOne) {
     EXPECT_TRUE(loader.hasWglExtension(dc, "WGL_ARB_pbuffer"));
     EXPECT_TRUE(fake.wglStringCalls.empty());
 
-    glext::wglGetExtensionsStringARB =
-        reinterpret_cast<glext::PFNWGLGETEXTENSIONSSTRINGARBPROC>(fakeAddressOf("wglGetExtensionsStringARB"));
+    glext::wglGetExtensionsStringARB = reinterpret_cast<glext::PFNWGLGETEXTENSIONSSTRINGARBPROC>(
+        fakeAddressOf("wglGetExtensionsStringARB"));
     EXPECT_FALSE(loader.hasWglExtension(dc, "WGL_ARB_pbuffer"));
     EXPECT_TRUE(loader.hasWglExtension(dc, "WGL_ARB_pixel_format"));
     EXPECT_TRUE(loader.hasWglExtension(dc, "WGL_ARB_render_texture"));

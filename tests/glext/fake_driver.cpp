@@ -6,7 +6,7 @@ FakeDriver fake;
 
 namespace {
 
-const char *fakeWglString(HDC hdc) {
+const char* fakeWglString(HDC hdc) {
     fake.wglStringCalls.push_back(hdc);
     return fake.wglExtensions;
 }
@@ -20,26 +20,26 @@ char addressBlock[4096];
 void resetFakeDriver() {
     fake = FakeDriver();
 #define RESET_FLAG(search, flag, ...) glext::flag = false;
-#define RESET_POINTER(type, name) glext::name = nullptr;
+#define RESET_POINTER(type, name)     glext::name = nullptr;
     GLEXT_ROWS(RESET_FLAG)
     GLEXT_ENTRY_POINTS(RESET_POINTER)
 #undef RESET_FLAG
 #undef RESET_POINTER
 }
 
-const char *fakeGlString() {
+const char* fakeGlString() {
     ++fake.glStringCalls;
     return fake.glExtensions;
 }
 
-PROC fakeAddressOf(const std::string &name) {
+PROC fakeAddressOf(const std::string& name) {
     if (name == "wglGetExtensionsStringARB") return reinterpret_cast<PROC>(fakeWglString);
     static std::map<std::string, std::size_t> slots;
     auto it = slots.emplace(name, slots.size()).first;
     return reinterpret_cast<PROC>(&addressBlock[it->second % sizeof addressBlock]);
 }
 
-PROC fakeProcAddress(const char *name) {
+PROC fakeProcAddress(const char* name) {
     fake.fetched.push_back(name);
     return fake.exported.count(name) ? fakeAddressOf(name) : nullptr;
 }

@@ -10,13 +10,13 @@
 #include <vector>
 
 struct FakeDriver {
-    const char *glExtensions = nullptr;   // null: the driver gives no string
-    const char *wglExtensions = nullptr;  // what wglGetExtensionsStringARB returns
+    const char* glExtensions = nullptr;   // null: the driver gives no string
+    const char* wglExtensions = nullptr;  // what wglGetExtensionsStringARB returns
     std::set<std::string> exported;
 
     int glStringCalls = 0;
-    std::vector<HDC> wglStringCalls;      // the device context of each call
-    std::vector<std::string> fetched;     // every name asked of the procedure-address function
+    std::vector<HDC> wglStringCalls;   // the device context of each call
+    std::vector<std::string> fetched;  // every name asked of the procedure-address function
 };
 
 extern FakeDriver fake;
@@ -24,9 +24,11 @@ extern FakeDriver fake;
 // Forgets the driver and the loader's results, so that each test starts as a fresh process.
 void resetFakeDriver();
 
-const char *fakeGlString();
-PROC fakeProcAddress(const char *name);
+const char* fakeGlString();
+PROC fakeProcAddress(const char* name);
 // The address the fake driver hands out for `name` (a distinct one per name).
-PROC fakeAddressOf(const std::string &name);
+PROC fakeAddressOf(const std::string& name);
 
-inline glext::ExtensionLoader fakeLoader() { return glext::ExtensionLoader(fakeGlString, fakeProcAddress); }
+inline glext::ExtensionLoader fakeLoader() {
+    return glext::ExtensionLoader(fakeGlString, fakeProcAddress);
+}

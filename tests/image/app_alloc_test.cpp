@@ -82,7 +82,8 @@ TEST(AppAllocDeathTest, FailedAllocationAppendsAReportAndExits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string dir = fresh_dir(c.name);
-        death_test_dir::write_file(std::string(c.name) + "/apperror.txt", {'e', 'a', 'r', 'l', 'i', 'e', 'r', '\n'});
+        death_test_dir::write_file(std::string(c.name) + "/apperror.txt",
+                                   {'e', 'a', 'r', 'l', 'i', 'e', 'r', '\n'});
         Counts before;
         // Three allocs, one realloc, two frees in all, the failing call included.
         EXPECT_EXIT(
@@ -100,17 +101,22 @@ TEST(AppAllocDeathTest, FailedAllocationAppendsAReportAndExits) {
                     app_alloc(INT32_MAX);
                 }
             },
-            testing::ExitedWithCode(1), "");
+            testing::ExitedWithCode(1),
+            "");
         int allocs = before.alloc + 3, reallocs = before.realloc + 1, frees = before.free + 2;
         std::string expected = std::string("earlier\n\nApp memory error happened at ") + kTime +
                                "\n\n"
-                               "  app_alloc has been called:   " + std::to_string(allocs) +
+                               "  app_alloc has been called:   " +
+                               std::to_string(allocs) +
                                " times\n"
-                               "  app_realloc has been called: " + std::to_string(reallocs) +
+                               "  app_realloc has been called: " +
+                               std::to_string(reallocs) +
                                " times\n"
-                               "  app_free has been called:    " + std::to_string(frees) +
+                               "  app_free has been called:    " +
+                               std::to_string(frees) +
                                " times\n"
-                               "  " + c.message + "\n";
+                               "  " +
+                               c.message + "\n";
         std::string log = read_all(dir + "/apperror.txt");
         EXPECT_TRUE(std::regex_match(log, std::regex(expected))) << log;
     }
@@ -125,7 +131,8 @@ TEST(AppAllocDeathTest, UnwritableLogStillEndsTheProgram) {
             limit_address_space();
             app_alloc(INT32_MAX);
         },
-        testing::ExitedWithCode(1), "");
+        testing::ExitedWithCode(1),
+        "");
 }
 
 }  // namespace

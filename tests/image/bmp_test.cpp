@@ -20,13 +20,15 @@ Bytes bmp_header(uint32_t width, uint32_t height, uint32_t bits, uint32_t compre
 // Entry i is blue 10 + i, green 100 + i, red 200 + i (wrapping), reserved 0xEE.
 Bytes colour_table() {
     Bytes t;
-    for (int i = 0; i < 256; ++i) fixture::append(t, {uint8_t(10 + i), uint8_t(100 + i), uint8_t(200 + i), 0xEE});
+    for (int i = 0; i < 256; ++i)
+        fixture::append(t, {uint8_t(10 + i), uint8_t(100 + i), uint8_t(200 + i), 0xEE});
     return t;
 }
 
 Bytes rgb_of(std::initializer_list<int> indices) {
     Bytes out;
-    for (int i : indices) fixture::append(out, {uint8_t(200 + i), uint8_t(100 + i), uint8_t(10 + i)});
+    for (int i : indices)
+        fixture::append(out, {uint8_t(200 + i), uint8_t(100 + i), uint8_t(10 + i)});
     return out;
 }
 
@@ -49,18 +51,22 @@ TEST(BmpReader, TwentyFourBitRowsArePaddedTurnedOverAndSwappedToRgb) {
         Bytes expected;  // top row first, red green blue
     };
     const Case cases[] = {
-        {"one wide: 1 padding byte per row", 1, 2,
+        {"one wide: 1 padding byte per row",
+         1,
+         2,
          {1, 2, 3, 0xEE, 4, 5, 6, 0xEE},
          {6, 5, 4, 3, 2, 1}},
-        {"four wide: no padding", 4, 1,
+        {"four wide: no padding",
+         4,
+         1,
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
          {3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10}},
-        {"2 by 2: the file's second row comes out first", 2, 2,
+        {"2 by 2: the file's second row comes out first",
+         2,
+         2,
          {1, 2, 3, 4, 5, 6, 0xEE, 0xEE, 7, 8, 9, 10, 11, 12, 0xEE, 0xEE},
          {9, 8, 7, 12, 11, 10, 3, 2, 1, 6, 5, 4}},
-        {"last row without its padding", 1, 2,
-         {1, 2, 3, 0xEE, 4, 5, 6},
-         {6, 5, 4, 3, 2, 1}},
+        {"last row without its padding", 1, 2, {1, 2, 3, 0xEE, 4, 5, 6}, {6, 5, 4, 3, 2, 1}},
     };
     for (const Case& c : cases) {
         Bytes file = bmp_header(c.width, c.height, 24);
@@ -102,30 +108,42 @@ TEST(BmpReader, Rle8Runs) {
         std::initializer_list<int> expected;  // indices, top row first; -1 is black
     };
     const Case cases[] = {
-        {"runs, bottom row first", 3, 2,
+        {"runs, bottom row first",
+         3,
+         2,
          {0x03, 7, 0x00, 0x00, 0x03, 8, 0x00, 0x01},
          {8, 8, 8, 7, 7, 7}},
-        {"end-of-line pairs change nothing", 3, 2,
+        {"end-of-line pairs change nothing",
+         3,
+         2,
          {0x03, 7, 0x03, 8, 0x00, 0x01},
          {8, 8, 8, 7, 7, 7}},
-        {"absolute run of 3 is followed by a padding byte", 2, 2,
+        {"absolute run of 3 is followed by a padding byte",
+         2,
+         2,
          {0x00, 0x03, 1, 2, 3, 0xFF, 0x01, 9, 0x00, 0x01},
          {3, 9, 1, 2}},
-        {"absolute run of 4 has no padding byte", 3, 2,
+        {"absolute run of 4 has no padding byte",
+         3,
+         2,
          {0x00, 0x04, 1, 2, 3, 4, 0x02, 9, 0x00, 0x01},
          {4, 9, 9, 1, 2, 3}},
-        {"the delta escape is an absolute run of two", 2, 1,
+        {"the delta escape is an absolute run of two",
+         2,
+         1,
          {0x00, 0x02, 5, 6, 0x00, 0x01},
          {5, 6}},
-        {"a run past the last pixel is cut there", 2, 2,
+        {"a run past the last pixel is cut there",
+         2,
+         2,
          {0x03, 1, 0xFF, 2, 0x00, 0x01},
          {1, 2, 1, 1}},
-        {"pixels after an early end of bitmap are black", 2, 2,
+        {"pixels after an early end of bitmap are black",
+         2,
+         2,
          {0x03, 1, 0x00, 0x01},
          {1, -1, 1, 1}},
-        {"the output full, data without end of bitmap is enough", 2, 1,
-         {0x02, 4},
-         {4, 4}},
+        {"the output full, data without end of bitmap is enough", 2, 1, {0x02, 4}, {4, 4}},
     };
     for (const Case& c : cases) {
         fixture::Result r = read(bmp8(c.width, c.height, 1, c.data));

@@ -72,9 +72,14 @@ struct Gif {
 
     Bytes bytes() const {
         Bytes b = {'G', 'I', 'F', '8', '9', 'a'};
-        fixture::append(b, {uint8_t(screen_width), uint8_t(screen_width >> 8),
-                            uint8_t(screen_height), uint8_t(screen_height >> 8),
-                            uint8_t((global_table ? 0x80 : 0) | (table_bits - 1)), 0, 0});
+        fixture::append(b,
+                        {uint8_t(screen_width),
+                         uint8_t(screen_width >> 8),
+                         uint8_t(screen_height),
+                         uint8_t(screen_height >> 8),
+                         uint8_t((global_table ? 0x80 : 0) | (table_bits - 1)),
+                         0,
+                         0});
         if (global_table)
             for (int i = 0; i < (1 << table_bits); ++i)
                 fixture::append(b, {red_of(i), uint8_t(red_of(i) + 1), uint8_t(red_of(i) + 2)});
@@ -86,8 +91,16 @@ struct Gif {
 
 Bytes image_block(int width, int height, int root_bits, const std::vector<int>& codes,
                   bool interlaced = false, int left = 0, int top = 0) {
-    Bytes b = {',', uint8_t(left), 0, uint8_t(top), 0, uint8_t(width), uint8_t(width >> 8),
-               uint8_t(height), uint8_t(height >> 8), uint8_t(interlaced ? 0x40 : 0),
+    Bytes b = {',',
+               uint8_t(left),
+               0,
+               uint8_t(top),
+               0,
+               uint8_t(width),
+               uint8_t(width >> 8),
+               uint8_t(height),
+               uint8_t(height >> 8),
+               uint8_t(interlaced ? 0x40 : 0),
                uint8_t(root_bits)};
     fixture::append(b, sub_blocks(pack_codes(root_bits, codes)));
     return b;
@@ -98,7 +111,8 @@ const Bytes graphic_control = {'!', 0xF9, 4, 0, 0, 0, 0, 0};
 // The RGB the reader must give for a row of indices (through the test palette).
 Bytes rgb_of(const std::vector<int>& indices) {
     Bytes out;
-    for (int i : indices) fixture::append(out, {red_of(i), uint8_t(red_of(i) + 1), uint8_t(red_of(i) + 2)});
+    for (int i : indices)
+        fixture::append(out, {red_of(i), uint8_t(red_of(i) + 1), uint8_t(red_of(i) + 2)});
     return out;
 }
 
@@ -144,8 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"EndCodeOnePixelLeft", 3, 2, {1, 2, 5, 8, 1}, {1, 2, 0, 2, 2, 1}},
         // With two pixels left the row is abandoned: the decoder keeps the state of the last
         // completed row (no previous code), so entry 8 cannot be explained either.
-        DecodeCase{"EndCodeTwoPixelsLeft", 4, 2, {1, 2, 5, 8, 1, 1, 1, 1},
-                   {1, 2, 0, 0, 0, 0, 0, 0}},
+        DecodeCase{
+            "EndCodeTwoPixelsLeft", 4, 2, {1, 2, 5, 8, 1, 1, 1, 1}, {1, 2, 0, 0, 0, 0, 0, 0}},
         // A code beyond the entry being defined abandons its row; the next row reads on.
         DecodeCase{"CodeOutOfOrder", 3, 3, {1, 2, 3, 12, 3, 3, 3}, {1, 2, 3, 0, 0, 0, 3, 3, 3}}),
     [](const testing::TestParamInfo<DecodeCase>& info) { return info.param.name; });
@@ -267,8 +281,9 @@ TEST(GifStatus, FilesThatAreNotOneDrawableImage) {
         gif.screen_height = c.screen_height;
         EXPECT_EQ(read(gif).status, IMAGE_UNSUPPORTED);
     }
-    EXPECT_EQ(fixture::read_plain(read_gif, "png.gif", {0x89, 'P', 'N', 'G', 13, 10, 26, 10}).status,
-              IMAGE_UNSUPPORTED);
+    EXPECT_EQ(
+        fixture::read_plain(read_gif, "png.gif", {0x89, 'P', 'N', 'G', 13, 10, 26, 10}).status,
+        IMAGE_UNSUPPORTED);
     EXPECT_EQ(fixture::run(read_gif, fixture::scratch_dir() + "/missing.gif", 0).status,
               IMAGE_OPEN_FAILED);
 }
@@ -298,7 +313,8 @@ std::vector<std::string> files_in(const std::string& dir, const std::string& suf
     if (DIR* d = opendir(dir.c_str())) {
         while (dirent* e = readdir(d)) {
             std::string n = e->d_name;
-            if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
+            if (n.size() > suffix.size() &&
+                n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
                 names.push_back(n);
         }
         closedir(d);
@@ -353,7 +369,8 @@ TEST(GifPublicFiles, FuzzSeedsGiveAStatusOrAnImage) {
         SCOPED_TRACE(name);
         fixture::Result r = fixture::run(read_gif, dir + name, 0);
         EXPECT_TRUE(r.status == IMAGE_OK || r.status == IMAGE_UNSUPPORTED) << r.status;
-        if (r.status == IMAGE_OK) r = fixture::run(read_gif, dir + name, size_t(r.width) * r.height * 3);
+        if (r.status == IMAGE_OK)
+            r = fixture::run(read_gif, dir + name, size_t(r.width) * r.height * 3);
     }
 }
 

@@ -60,9 +60,7 @@ static void* hold(void* block) {
     return block;
 }
 
-void* malloc(size_t size) noexcept {
-    return grant(size) ? hold(__libc_malloc(size)) : nullptr;
-}
+void* malloc(size_t size) noexcept { return grant(size) ? hold(__libc_malloc(size)) : nullptr; }
 
 void* calloc(size_t count, size_t size) noexcept {
     size_t total = 0;
@@ -170,8 +168,15 @@ std::string write_png() {
     png_infop info = png_create_info_struct(png);
     if (f == nullptr || setjmp(png_jmpbuf(png))) std::abort();
     png_init_io(png, f);
-    png_set_IHDR(png, info, kSide, kSide, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png,
+                 info,
+                 kSide,
+                 kSide,
+                 8,
+                 PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     std::vector<uint8_t> row(kSide * 3, 0x5A);
     for (uint32_t y = 0; y < kSide; ++y) png_write_row(png, row.data());
@@ -218,20 +223,38 @@ TEST(ReaderHeapFailure, RefusedBufferYieldsDecodeFailedAndLeavesNothingAllocated
     GTEST_SKIP() << "AddressSanitizer supplies malloc itself, which this test would replace";
 #endif
     const Case cases[] = {
-        {"BMP 8-bit output", read_bmp, fixture::write_file("a.bmp", bmp(8, 0, Bytes(kSide * kSide, 7))),
-         kRgbBytes, 0},
-        {"BMP RLE8 output, zeroed", read_bmp, fixture::write_file("b.bmp", bmp(8, 1, {0, 1})),
-         kRgbBytes, 0},
-        {"TGA colour-mapped output", read_tga,
-         fixture::write_file("a.tga", tga(kSide, kSide, 8, Bytes(kSide * kSide, 3))), kRgbBytes, 0},
+        {"BMP 8-bit output",
+         read_bmp,
+         fixture::write_file("a.bmp", bmp(8, 0, Bytes(kSide * kSide, 7))),
+         kRgbBytes,
+         0},
+        {"BMP RLE8 output, zeroed",
+         read_bmp,
+         fixture::write_file("b.bmp", bmp(8, 1, {0, 1})),
+         kRgbBytes,
+         0},
+        {"TGA colour-mapped output",
+         read_tga,
+         fixture::write_file("a.tga", tga(kSide, kSide, 8, Bytes(kSide * kSide, 3))),
+         kRgbBytes,
+         0},
         // The whole file is a working buffer; a 64 by 64 file is larger than its output.
-        {"TGA whole-file buffer", read_tga,
-         fixture::write_file("b.tga", tga(64, 64, 24, Bytes(64 * 64 * 3, 9))), 18 + 64 * 64 * 3, 0},
-        {"PCX 8-bit output", read_pcx, fixture::write_file("a.pcx", pcx(kSide, kSide, 1, kSide * kSide)),
-         kRgbBytes, 0},
+        {"TGA whole-file buffer",
+         read_tga,
+         fixture::write_file("b.tga", tga(64, 64, 24, Bytes(64 * 64 * 3, 9))),
+         18 + 64 * 64 * 3,
+         0},
+        {"PCX 8-bit output",
+         read_pcx,
+         fixture::write_file("a.pcx", pcx(kSide, kSide, 1, kSide * kSide)),
+         kRgbBytes,
+         0},
         // One row: the output and the plane buffer are both width × 3 bytes, the output first.
-        {"PCX 24-bit plane buffer", read_pcx, fixture::write_file("b.pcx", pcx(4096, 1, 3, 4096 * 3)),
-         4096 * 3, 1},
+        {"PCX 24-bit plane buffer",
+         read_pcx,
+         fixture::write_file("b.pcx", pcx(4096, 1, 3, 4096 * 3)),
+         4096 * 3,
+         1},
         {"DDS data", read_dds, fixture::write_file("a.dds", dds_dxt1()), kSide * kSide / 2, 0},
         {"PNG output", read_png, write_png(), kRgbBytes, 0},
         {"GIF output", read_gif, fixture::write_file("a.gif", gif()), kRgbBytes, 0},

@@ -116,8 +116,8 @@ inline Result read_plain(Reader reader, const std::string& name, const Bytes& by
     std::string path = write_file(name, bytes);
     Result probe;
     unsigned char* pixels = sentinel();
-    probe.status = reader(path.c_str(), &pixels, &probe.width, &probe.height, &probe.channels,
-                          &probe.format);
+    probe.status =
+        reader(path.c_str(), &pixels, &probe.width, &probe.height, &probe.channels, &probe.format);
     probe.pixels_untouched = pixels == sentinel();
     if (probe.status == IMAGE_OK) {
         size_t size = size_t(probe.width) * probe.height * probe.channels;

@@ -45,7 +45,8 @@ std::string write_jpeg(const std::string& name, int width, int height, int compo
     c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 1;
     jpeg_start_compress(&c, TRUE);
     while (c.next_scanline < c.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(pixels.data() + c.next_scanline * size_t(width) * components);
+        JSAMPROW row =
+            const_cast<JSAMPROW>(pixels.data() + c.next_scanline * size_t(width) * components);
         jpeg_write_scanlines(&c, &row, 1);
     }
     jpeg_finish_compress(&c);
@@ -88,7 +89,8 @@ TEST(Jpeg, GreyAndColourFilesKeepTheirComponents) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Bytes pixels = two_bands(16, c.top, c.bottom);
-        std::string path = write_jpeg(std::string(c.name) + ".jpg", 16, 32, c.components, c.space, pixels);
+        std::string path =
+            write_jpeg(std::string(c.name) + ".jpg", 16, 32, c.components, c.space, pixels);
         fixture::Result r = fixture::run(read_jpeg, path, pixels.size());
         ASSERT_EQ(r.status, IMAGE_OK);
         EXPECT_EQ(r.width, 16u);
@@ -111,7 +113,8 @@ TEST(JpegDeathTest, PngDataNamedJpegEndsTheProgramWithStatusOne) {
         "photo.jpeg", {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R'});
     unsigned char* pixels = nullptr;
     uint32_t w, h, c, f;
-    EXPECT_EXIT(load_image(path.c_str(), &pixels, &w, &h, &c, &f), testing::ExitedWithCode(1),
+    EXPECT_EXIT(load_image(path.c_str(), &pixels, &w, &h, &c, &f),
+                testing::ExitedWithCode(1),
                 "Not a JPEG file");
 }
 
@@ -122,7 +125,8 @@ TEST(JpegDeathTest, FuzzSeedsDecodeOrExitWithStatusOne) {
     std::vector<std::string> names;
     if (DIR* d = opendir(dir.c_str())) {
         while (dirent* e = readdir(d))
-            if (std::string(e->d_name).find(".jpg") != std::string::npos) names.push_back(e->d_name);
+            if (std::string(e->d_name).find(".jpg") != std::string::npos)
+                names.push_back(e->d_name);
         closedir(d);
     }
     ASSERT_FALSE(names.empty());
@@ -139,7 +143,8 @@ TEST(JpegDeathTest, FuzzSeedsDecodeOrExitWithStatusOne) {
                     fixture::run(read_jpeg, path, size_t(r.width) * r.height * r.channels);
                 exit(0);
             },
-            decoded_or_library_exit, "");
+            decoded_or_library_exit,
+            "");
     }
 }
 

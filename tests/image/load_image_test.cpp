@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 
 #include <jpeglib.h>
 
@@ -33,17 +33,14 @@ Bytes tga_24bit_1x1() {
 
 // One red pixel in a two-entry global colour table: one image block, no extension.
 Bytes gif_1x1() {
-    return {'G', 'I', 'F', '8', '7', 'a', 1, 0, 1, 0, 0x80, 0, 0,
-            255, 0, 0, 0, 0, 0,
-            0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0,
-            2, 2, 0x44, 0x01, 0,
-            0x3B};
+    return {'G', 'I',  'F', '8', '7', 'a', 1, 0, 1, 0, 0x80, 0, 0, 255,  0,    0, 0,   0,
+            0,   0x2C, 0,   0,   0,   0,   1, 0, 1, 0, 0,    2, 2, 0x44, 0x01, 0, 0x3B};
 }
 
 // The first bytes of a PNG file: signature and IHDR of a 3 by 2 image.
 Bytes png_start() {
-    return {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-            0, 0, 0, 3, 0, 0, 0, 2, 8, 2, 0, 0, 0, 0x12, 0x34, 0x56, 0x78};
+    return {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I',  'H',  'D',  'R', 0,
+            0,    0,   3,   0,   0,    0,    2,    8,    2, 0, 0, 0,  0x12, 0x34, 0x56, 0x78};
 }
 
 // An 8 by 8 grey JPEG written by libjpeg.
@@ -104,7 +101,8 @@ TEST(LoadImage, ChoosesTheReaderByTheTextFromTheLastDot) {
         {"photo.gif", png_start(), true, IMAGE_UNSUPPORTED, 0, 0},
     };
     for (const Case& c : cases) {
-        std::string path = std::strchr(c.name, '\\') ? c.name : fixture::scratch_dir() + "/" + c.name;
+        std::string path =
+            std::strchr(c.name, '\\') ? c.name : fixture::scratch_dir() + "/" + c.name;
         if (c.create) fixture::write_file(c.name, c.content);
         fixture::Result r = fixture::run(load_image, path, 0);
         EXPECT_EQ(r.status, c.status) << c.name;
@@ -141,7 +139,8 @@ TEST(LoadImage, BackslashesInAPathAreDirectorySeparators) {
     fixture::Result dds = fixture::run(load_image, windows_path, 8);
     EXPECT_EQ(dds.status, IMAGE_OK);  // through fopen
     fixture::write_file("Textures/Sprite.tga", tga_24bit_1x1());
-    fixture::Result tga = fixture::run(load_image, fixture::scratch_dir() + "\\Textures\\Sprite.tga", 3);
+    fixture::Result tga =
+        fixture::run(load_image, fixture::scratch_dir() + "\\Textures\\Sprite.tga", 3);
     EXPECT_EQ(tga.status, IMAGE_OK);  // through CreateFileA
     EXPECT_EQ(tga.pixels, (Bytes{3, 2, 1}));
 }

@@ -21,7 +21,8 @@ Bytes pcx_header(uint32_t max_x, uint32_t max_y, uint8_t bits, uint8_t planes) {
 // Entry n is red n, green 255 - n, blue n / 2.
 Bytes palette() {
     Bytes p;
-    for (int n = 0; n < 256; ++n) fixture::append(p, {uint8_t(n), uint8_t(255 - n), uint8_t(n / 2)});
+    for (int n = 0; n < 256; ++n)
+        fixture::append(p, {uint8_t(n), uint8_t(255 - n), uint8_t(n / 2)});
     return p;
 }
 

@@ -26,7 +26,7 @@ struct PngLayout {
     int color_type = PNG_COLOR_TYPE_RGB;
     Bytes rows;  // packed as the file stores them, top row first
     std::vector<png_color> palette;
-    Bytes trns;                      // palette alpha
+    Bytes trns;  // palette alpha
     bool has_background = false;
     png_color_16 background = {};
 };
@@ -48,10 +48,16 @@ std::string write_png(const std::string& name, const PngLayout& s) {
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) std::abort();
     png_init_io(png, f);
-    png_set_IHDR(png, info, s.width, s.height, s.bit_depth, s.color_type, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!s.palette.empty())
-        png_set_PLTE(png, info, s.palette.data(), int(s.palette.size()));
+    png_set_IHDR(png,
+                 info,
+                 s.width,
+                 s.height,
+                 s.bit_depth,
+                 s.color_type,
+                 PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (!s.palette.empty()) png_set_PLTE(png, info, s.palette.data(), int(s.palette.size()));
     if (!s.trns.empty()) png_set_tRNS(png, info, s.trns.data(), int(s.trns.size()), nullptr);
     if (s.has_background) {
         png_color_16 bg = s.background;
@@ -126,7 +132,9 @@ TEST(Png, EveryLayoutComesOutAsEightBitRgbOrRgba) {
     const Case cases[] = {
         {"Rgb16StripsToTheHighByte", rgb16, 3, {0x12, 0xAB, 0x00, 0xFF, 0x80, 0x7F}},
         {"Grey1ExpandsToBlackAndWhiteRgb", grey1, 3, grey1_pixels},
-        {"PaletteWithTrnsGainsAlpha", palette, 4,
+        {"PaletteWithTrnsGainsAlpha",
+         palette,
+         4,
          {70, 80, 90, 255, 40, 50, 60, 128, 10, 20, 30, 0}},
         {"RgbaWithBkgdIsComposited", rgba_bkgd, 3, {200, 100, 50, 10, 20, 30, 10, 20, 30}},
         {"GreyAlphaKeepsAlpha", grey_alpha, 4, {7, 7, 7, 255, 9, 9, 9, 0}},
@@ -166,12 +174,15 @@ TEST(Png, FailuresGiveTheirStatusAndANullBuffer) {
         int32_t status;
     } failures[] = {
         {"Missing", fixture::scratch_dir() + "/missing.png", IMAGE_OPEN_FAILED},
-        {"NotPng", fixture::write_file("gif.png", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0}),
+        {"NotPng",
+         fixture::write_file("gif.png", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0}),
          IMAGE_UNSUPPORTED},
-        {"ShorterThanSignature", fixture::write_file("short.png", {0x89, 'P', 'N'}),
+        {"ShorterThanSignature",
+         fixture::write_file("short.png", {0x89, 'P', 'N'}),
          IMAGE_UNSUPPORTED},
         {"CutInsideImageData",
-         fixture::write_file("cut.png", Bytes(whole.begin(), whole.begin() + long(whole.size() / 2))),
+         fixture::write_file("cut.png",
+                             Bytes(whole.begin(), whole.begin() + long(whole.size() / 2))),
          IMAGE_DECODE_FAILED},
         {"CutAfterSignature",
          fixture::write_file("sig.png", Bytes(whole.begin(), whole.begin() + 8)),
@@ -249,7 +260,8 @@ PngFacts facts_of(const std::string& path, bool decode) {
         EXPECT_EQ(depth, 8);
         facts.rgba.resize(size_t(facts.width) * facts.height * 4);
         std::vector<png_bytep> rows(facts.height);
-        for (uint32_t y = 0; y < facts.height; ++y) rows[y] = facts.rgba.data() + y * facts.width * 4;
+        for (uint32_t y = 0; y < facts.height; ++y)
+            rows[y] = facts.rgba.data() + y * facts.width * 4;
         png_set_interlace_handling(png);
         png_read_image(png, rows.data());
     }

@@ -75,8 +75,8 @@ TEST(PublicFiles, BmpsuiteFilesOfTheFixedLayoutMatchTheirReferences) {
         ASSERT_EQ(r.status, IMAGE_OK) << c.file;
         EXPECT_EQ(r.channels, 3u);
         r = fixture::run(read_bmp, path, size_t(r.width) * r.height * 3);
-        expect_matches(r, read_reference(kTestData + "/bmpsuite/html/" + c.reference), 3, 8, false,
-                       c.file);
+        expect_matches(
+            r, read_reference(kTestData + "/bmpsuite/html/" + c.reference), 3, 8, false, c.file);
     }
 }
 
@@ -89,14 +89,22 @@ TEST(PublicFiles, TruevisionTrueColourFilesMatchTheirReferences) {
         int bits;
         bool top_origin;
     } cases[] = {
-        {"UTC16.TGA", 3, 5, false},    {"CTC16.TGA", 3, 5, false},
-        {"UTC24.TGA", 3, 8, false},    {"CTC24.TGA", 3, 8, false},
-        {"UTC32.TGA", 4, 8, false},    {"CTC32.TGA", 4, 8, false},
-        {"FLAG_B16.TGA", 3, 5, false}, {"FLAG_T16.TGA", 3, 5, true},
-        {"FLAG_B24.TGA", 3, 8, false}, {"FLAG_B32.TGA", 4, 8, false},
-        {"FLAG_T32.TGA", 4, 8, true},  {"XING_B16.TGA", 3, 5, false},
-        {"XING_T16.TGA", 3, 5, true},  {"XING_B24.TGA", 3, 8, false},
-        {"XING_T24.TGA", 3, 8, true},  {"XING_B32.TGA", 4, 8, false},
+        {"UTC16.TGA", 3, 5, false},
+        {"CTC16.TGA", 3, 5, false},
+        {"UTC24.TGA", 3, 8, false},
+        {"CTC24.TGA", 3, 8, false},
+        {"UTC32.TGA", 4, 8, false},
+        {"CTC32.TGA", 4, 8, false},
+        {"FLAG_B16.TGA", 3, 5, false},
+        {"FLAG_T16.TGA", 3, 5, true},
+        {"FLAG_B24.TGA", 3, 8, false},
+        {"FLAG_B32.TGA", 4, 8, false},
+        {"FLAG_T32.TGA", 4, 8, true},
+        {"XING_B16.TGA", 3, 5, false},
+        {"XING_T16.TGA", 3, 5, true},
+        {"XING_B24.TGA", 3, 8, false},
+        {"XING_T24.TGA", 3, 8, true},
+        {"XING_B32.TGA", 4, 8, false},
         {"XING_T32.TGA", 4, 8, true},
     };
     for (const auto& c : cases) {
@@ -105,8 +113,12 @@ TEST(PublicFiles, TruevisionTrueColourFilesMatchTheirReferences) {
         // run() copies nothing without a size; read again with the size the header gave.
         ASSERT_EQ(r.status, IMAGE_OK) << c.file;
         r = fixture::run(read_tga, path, size_t(r.width) * r.height * r.channels);
-        expect_matches(r, read_reference(kTestData + "/tga-truevision/reference/" + c.file + ".png"),
-                       c.channels, c.bits, c.top_origin, c.file);
+        expect_matches(r,
+                       read_reference(kTestData + "/tga-truevision/reference/" + c.file + ".png"),
+                       c.channels,
+                       c.bits,
+                       c.top_origin,
+                       c.file);
     }
 }
 
@@ -149,9 +161,8 @@ TEST(PublicFiles, EveryFileThroughEveryReaderYieldsAStatusOrAWholeImage) {
             ++images;
             // Read again, copying the whole buffer the out-parameters describe, which the
             // sanitizer build checks is really there.
-            size_t size = reader == read_dds
-                              ? dds_bytes(probe.width, probe.height, probe.format)
-                              : size_t(probe.width) * probe.height * probe.channels;
+            size_t size = reader == read_dds ? dds_bytes(probe.width, probe.height, probe.format)
+                                             : size_t(probe.width) * probe.height * probe.channels;
             fixture::Result r = fixture::run(reader, path, size);
             EXPECT_EQ(r.status, IMAGE_OK) << path;
             EXPECT_EQ(r.pixels.size(), size) << path;

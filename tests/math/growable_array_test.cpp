@@ -8,11 +8,11 @@
 
 namespace {
 
-std::vector<int> contents(const GrowableArray<int> &a) {
+std::vector<int> contents(const GrowableArray<int>& a) {
     return std::vector<int>(a.elements, a.elements + a.elementCount);
 }
 
-void fill(GrowableArray<int> &a, std::initializer_list<int> values) {
+void fill(GrowableArray<int>& a, std::initializer_list<int> values) {
     for (int v : values) a.add(v);
 }
 
@@ -57,7 +57,7 @@ const RemoveCase kRemoveCases[] = {
 };
 
 TEST(GrowableArray, RemoveAtMovesTheLastElementIntoTheHole) {
-    for (const RemoveCase &c : kRemoveCases) {
+    for (const RemoveCase& c : kRemoveCases) {
         GrowableArray<int> a;
         fill(a, {10, 20, 30});
         a.removeAt(c.index);
@@ -110,7 +110,8 @@ TEST(GrowableArrayDeathTest, RunningOutOfMemoryEndsTheProgramWithStatus1) {
             GrowableArray<Huge> a;
             a.resize(2147483647);
         },
-        testing::ExitedWithCode(1), "cannot allocate 2147483647 slots");
+        testing::ExitedWithCode(1),
+        "cannot allocate 2147483647 slots");
 }
 
 }  // namespace

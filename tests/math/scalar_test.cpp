@@ -30,7 +30,7 @@ const RandomCase kRandomCases[] = {
     {0, 1, 32767, 1.0f, 1e-6f},
     {0, 1, 16383, 0.0f, 1e-6f},
     {0, 1, 16384, 0.0f, 1e-6f},
-    {0, 1, 24575, 0.25f, 1e-4f},    // u about 0.5: squared, keeping the sign
+    {0, 1, 24575, 0.25f, 1e-4f},  // u about 0.5: squared, keeping the sign
     {0, 1, 8192, -0.25f, 1e-4f},
     {10, 4, 0, 6.0f, 0},
     {10, 4, 32767, 14.0f, 1e-5f},
@@ -40,7 +40,7 @@ const RandomCase kRandomCases[] = {
 };
 
 TEST(RandomRange, MapsEachRandValueAndDrawsExactlyOne) {
-    for (const RandomCase &c : kRandomCases) {
+    for (const RandomCase& c : kRandomCases) {
         scriptedRand::script({c.drawn, 999});
         EXPECT_NEAR(randomRange(c.centre, c.spread), c.expected, c.tolerance)
             << "randomRange(" << c.centre << ", " << c.spread << ") with rand() = " << c.drawn;

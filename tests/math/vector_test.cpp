@@ -1,5 +1,5 @@
-#include "scene/plane.h"
 #include "scene/vector.h"
+#include "scene/plane.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-void expectVector(const Vector3 &v, float x, float y, float z) {
+void expectVector(const Vector3& v, float x, float y, float z) {
     EXPECT_FLOAT_EQ(v.x, x);
     EXPECT_FLOAT_EQ(v.y, y);
     EXPECT_FLOAT_EQ(v.z, z);

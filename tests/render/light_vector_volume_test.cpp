@@ -10,9 +10,9 @@
 
 namespace {
 
-std::array<int, 3> texel(const LightVectorVolume &v, unsigned x, unsigned y, unsigned z) {
+std::array<int, 3> texel(const LightVectorVolume& v, unsigned x, unsigned y, unsigned z) {
     const unsigned size = v.imageWidth;
-    const unsigned char *t = v.pixels + ((std::size_t(z) * size + y) * size + x) * 3;
+    const unsigned char* t = v.pixels + ((std::size_t(z) * size + y) * size + x) * 3;
     return {t[0], t[1], t[2]};
 }
 
@@ -31,7 +31,7 @@ TEST(LightVectorVolume, Edge64HoldsFalloffWeightedDirectionsXFastest) {
         std::array<int, 3> bytes;
     };
     const Case cases[] = {
-        {31, 31, 31, {61, 61, 61}},     // the eight centre texels: f = 0.9, components +-0.52
+        {31, 31, 31, {61, 61, 61}},  // the eight centre texels: f = 0.9, components +-0.52
         {32, 32, 32, {193, 193, 193}},
         {32, 31, 31, {193, 61, 61}},
         {40, 31, 31, {219, 122, 122}},  // f about 0.72; x varies fastest ...
@@ -41,7 +41,7 @@ TEST(LightVectorVolume, Edge64HoldsFalloffWeightedDirectionsXFastest) {
         {63, 31, 31, {127, 127, 127}},  // ... and on every face
         {31, 0, 31, {127, 127, 127}},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(texel(v, c.x, c.y, c.z), c.bytes) << c.x << ", " << c.y << ", " << c.z;
 }
 
@@ -57,7 +57,7 @@ TEST(LightVectorVolume, EncodingNormalisesLongVectorsAndClamps) {
         {{0, -1, 0}, {127, 0, 127}},
         {{0.3f, -0.3f, 0}, {165, 89, 127}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         unsigned char out[3];
         encodeVector(c.v, out);
         EXPECT_EQ((std::array<int, 3>{out[0], out[1], out[2]}), c.bytes) << c.v.x << ", " << c.v.y;
@@ -80,7 +80,8 @@ TEST(LightVectorVolume, UploadSendsOneClampedLinearLevelAndFreesThePixels) {
         Call("glTexParameteri", {GL_TEXTURE_3D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE}),
         Call("glTexParameteri", {GL_TEXTURE_3D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE}),
         Call("glTexParameteri", {GL_TEXTURE_3D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE}),
-        Call("glTexImage3DEXT", {GL_TEXTURE_3D, 0, GL_RGB8, 64, 64, 64, 0, GL_RGB, GL_UNSIGNED_BYTE}),
+        Call("glTexImage3DEXT",
+             {GL_TEXTURE_3D, 0, GL_RGB8, 64, 64, 64, 0, GL_RGB, GL_UNSIGNED_BYTE}),
     };
     ASSERT_EQ(glrec::calls(), expected);
     EXPECT_EQ(glrec::calls().back().data.size(), 786432u);  // 64^3 RGB texels, nothing more

@@ -29,13 +29,15 @@ inline std::unique_ptr<Renderer> makeRenderer(int units) {
     auto renderer = std::make_unique<Renderer>();
     renderer->addLightVectorVolume(2);
     for (int h = Bump; h < TextureCount; ++h)
-        renderer->addRawTexture(static_cast<unsigned char *>(std::calloc(4, 1)), 2, 2, 1);
+        renderer->addRawTexture(static_cast<unsigned char*>(std::calloc(4, 1)), 2, 2, 1);
     for (int h = 0; h < TextureCount; ++h) renderer->texture(h)->textureName = nameOf(h);
     glrec::clearLog();
     return renderer;
 }
 
-inline Call active(int unit) { return Call("glActiveTextureARB", {double(GL_TEXTURE0_ARB + unit)}); }
+inline Call active(int unit) {
+    return Call("glActiveTextureARB", {double(GL_TEXTURE0_ARB + unit)});
+}
 inline Call enable(GLenum cap) { return Call("glEnable", {double(cap)}); }
 inline Call disable(GLenum cap) { return Call("glDisable", {double(cap)}); }
 inline Call bind(GLenum target, int handle) {

@@ -7,14 +7,14 @@ using namespace rendertest;
 
 namespace {
 
-std::vector<Call> applied(Renderer &r) {
+std::vector<Call> applied(Renderer& r) {
     glrec::clearLog();
     r.apply();
     return glrec::calls();
 }
 
 // The floor-lighting pass of the scene: four units, the volume on unit 0.
-void floorLighting(Renderer &r) {
+void floorLighting(Renderer& r) {
     r.setTextures(Volume, Bump, Spot, Step);
     r.setTextureModes(Dot3Next, PreviousTimesNext, PreviousTimesNext, PreviousPlusPrimary);
 }
@@ -27,7 +27,8 @@ TEST(RendererCache, ConstructionQueriesOnlyTheUnitCountAndFirstApplyIssuesNothin
     glext::hasArbMultitexture = true;
     glrec::setInteger(GL_MAX_TEXTURE_UNITS_ARB, 4);
     Renderer r;
-    EXPECT_EQ(glrec::calls(), (std::vector<Call>{Call("glGetIntegerv", {GL_MAX_TEXTURE_UNITS_ARB})}));
+    EXPECT_EQ(glrec::calls(),
+              (std::vector<Call>{Call("glGetIntegerv", {GL_MAX_TEXTURE_UNITS_ARB})}));
     EXPECT_EQ(r.unitCount, 4);
     EXPECT_EQ(r.textures.slotCount, 32);
     EXPECT_EQ(r.textures.elementCount, 0);
@@ -40,25 +41,44 @@ TEST(RendererCache, FirstFourUnitPassSetsEachUnitThenARepeatOnlySelectsUnits) {
     const std::vector<Call> first = applied(*r);
     std::vector<Call> expected = {
         // unit 0 is already active
-        enable(GL_TEXTURE_3D), bind(GL_TEXTURE_3D, Volume),
-        env(GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB), env(GL_COMBINE_RGB_ARB, GL_DOT3_RGBA_ARB),
-        env(GL_SOURCE0_RGB_ARB, GL_TEXTURE0_ARB), env(GL_OPERAND0_RGB_ARB, GL_SRC_COLOR),
-        env(GL_SOURCE1_RGB_ARB, GL_TEXTURE1_ARB), env(GL_OPERAND1_RGB_ARB, GL_SRC_COLOR),
+        enable(GL_TEXTURE_3D),
+        bind(GL_TEXTURE_3D, Volume),
+        env(GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB),
+        env(GL_COMBINE_RGB_ARB, GL_DOT3_RGBA_ARB),
+        env(GL_SOURCE0_RGB_ARB, GL_TEXTURE0_ARB),
+        env(GL_OPERAND0_RGB_ARB, GL_SRC_COLOR),
+        env(GL_SOURCE1_RGB_ARB, GL_TEXTURE1_ARB),
+        env(GL_OPERAND1_RGB_ARB, GL_SRC_COLOR),
         env(GL_RGB_SCALE_ARB, 1),
-        active(1), enable(GL_TEXTURE_2D), bind(GL_TEXTURE_2D, Bump),
-        env(GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB), env(GL_COMBINE_RGB_ARB, GL_MODULATE),
-        env(GL_SOURCE0_RGB_ARB, GL_PREVIOUS_ARB), env(GL_OPERAND0_RGB_ARB, GL_SRC_COLOR),
-        env(GL_SOURCE1_RGB_ARB, GL_TEXTURE2_ARB), env(GL_OPERAND1_RGB_ARB, GL_SRC_COLOR),
+        active(1),
+        enable(GL_TEXTURE_2D),
+        bind(GL_TEXTURE_2D, Bump),
+        env(GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB),
+        env(GL_COMBINE_RGB_ARB, GL_MODULATE),
+        env(GL_SOURCE0_RGB_ARB, GL_PREVIOUS_ARB),
+        env(GL_OPERAND0_RGB_ARB, GL_SRC_COLOR),
+        env(GL_SOURCE1_RGB_ARB, GL_TEXTURE2_ARB),
+        env(GL_OPERAND1_RGB_ARB, GL_SRC_COLOR),
         env(GL_RGB_SCALE_ARB, 1),
-        active(2), enable(GL_TEXTURE_2D), bind(GL_TEXTURE_2D, Spot),
-        env(GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB), env(GL_COMBINE_RGB_ARB, GL_MODULATE),
-        env(GL_SOURCE0_RGB_ARB, GL_PREVIOUS_ARB), env(GL_OPERAND0_RGB_ARB, GL_SRC_COLOR),
-        env(GL_SOURCE1_RGB_ARB, GL_TEXTURE3_ARB), env(GL_OPERAND1_RGB_ARB, GL_SRC_COLOR),
+        active(2),
+        enable(GL_TEXTURE_2D),
+        bind(GL_TEXTURE_2D, Spot),
+        env(GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB),
+        env(GL_COMBINE_RGB_ARB, GL_MODULATE),
+        env(GL_SOURCE0_RGB_ARB, GL_PREVIOUS_ARB),
+        env(GL_OPERAND0_RGB_ARB, GL_SRC_COLOR),
+        env(GL_SOURCE1_RGB_ARB, GL_TEXTURE3_ARB),
+        env(GL_OPERAND1_RGB_ARB, GL_SRC_COLOR),
         env(GL_RGB_SCALE_ARB, 1),
-        active(3), enable(GL_TEXTURE_2D), bind(GL_TEXTURE_2D, Step),
-        env(GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB), env(GL_COMBINE_RGB_ARB, GL_ADD),
-        env(GL_SOURCE0_RGB_ARB, GL_PREVIOUS_ARB), env(GL_OPERAND0_RGB_ARB, GL_SRC_COLOR),
-        env(GL_SOURCE1_RGB_ARB, GL_PRIMARY_COLOR_ARB), env(GL_OPERAND1_RGB_ARB, GL_SRC_COLOR),
+        active(3),
+        enable(GL_TEXTURE_2D),
+        bind(GL_TEXTURE_2D, Step),
+        env(GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB),
+        env(GL_COMBINE_RGB_ARB, GL_ADD),
+        env(GL_SOURCE0_RGB_ARB, GL_PREVIOUS_ARB),
+        env(GL_OPERAND0_RGB_ARB, GL_SRC_COLOR),
+        env(GL_SOURCE1_RGB_ARB, GL_PRIMARY_COLOR_ARB),
+        env(GL_OPERAND1_RGB_ARB, GL_SRC_COLOR),
         env(GL_RGB_SCALE_ARB, 1),
     };
     EXPECT_EQ(first, expected);
@@ -83,12 +103,18 @@ TEST(RendererCache, UnitsAPassOmitsAreSwitchedOffAndKeepTheirModes) {
     r->apply();
 
     r->setTexture(Particle);  // a 2D texture where the volume was
-    EXPECT_EQ(applied(*r), (std::vector<Call>{
-                               active(0), disable(GL_TEXTURE_3D), enable(GL_TEXTURE_2D),
-                               bind(GL_TEXTURE_2D, Particle), env(GL_TEXTURE_ENV_MODE, GL_MODULATE),
-                               active(1), disable(GL_TEXTURE_2D),
-                               active(2), disable(GL_TEXTURE_2D),
-                               active(3), disable(GL_TEXTURE_2D)}));
+    EXPECT_EQ(applied(*r),
+              (std::vector<Call>{active(0),
+                                 disable(GL_TEXTURE_3D),
+                                 enable(GL_TEXTURE_2D),
+                                 bind(GL_TEXTURE_2D, Particle),
+                                 env(GL_TEXTURE_ENV_MODE, GL_MODULATE),
+                                 active(1),
+                                 disable(GL_TEXTURE_2D),
+                                 active(2),
+                                 disable(GL_TEXTURE_2D),
+                                 active(3),
+                                 disable(GL_TEXTURE_2D)}));
     EXPECT_EQ(r->currentTexture[1], -1);
     EXPECT_EQ(r->currentMode[1], PreviousTimesNext);
     EXPECT_EQ(r->currentMode[3], PreviousPlusPrimary);
@@ -96,9 +122,12 @@ TEST(RendererCache, UnitsAPassOmitsAreSwitchedOffAndKeepTheirModes) {
     // Unit 1 comes back with Modulate: its mode changed while it was off, so it is set again;
     // unit 0 keeps Modulate and needs no call.
     r->setTextures(Particle, Spot, -1);
-    EXPECT_EQ(applied(*r), (std::vector<Call>{active(0), active(1), enable(GL_TEXTURE_2D),
-                                              bind(GL_TEXTURE_2D, Spot),
-                                              env(GL_TEXTURE_ENV_MODE, GL_MODULATE)}));
+    EXPECT_EQ(applied(*r),
+              (std::vector<Call>{active(0),
+                                 active(1),
+                                 enable(GL_TEXTURE_2D),
+                                 bind(GL_TEXTURE_2D, Spot),
+                                 env(GL_TEXTURE_ENV_MODE, GL_MODULATE)}));
     r->setTextures(Particle, Spot, -1);
     EXPECT_EQ(applied(*r), (std::vector<Call>{active(0), active(1)}));
 }
@@ -108,8 +137,9 @@ TEST(RendererCache, TargetSwitchChangesTheEnablesBeforeTheBind) {
     r->setTexture(Wood);
     r->apply();
     r->setTexture(Volume);
-    EXPECT_EQ(applied(*r), (std::vector<Call>{disable(GL_TEXTURE_2D), enable(GL_TEXTURE_3D),
-                                              bind(GL_TEXTURE_3D, Volume)}));
+    EXPECT_EQ(applied(*r),
+              (std::vector<Call>{
+                  disable(GL_TEXTURE_2D), enable(GL_TEXTURE_3D), bind(GL_TEXTURE_3D, Volume)}));
     r->setTexture(Wood);
     r->apply();
     r->setTexture(Particle);
@@ -131,7 +161,9 @@ TEST(RendererCache, BlendIsSwitchedOffByDefaultAndFactorsAreSentOnlyWhenTheyChan
         {GL_ONE, GL_ONE, true, {enable(GL_BLEND)}},  // the cached factors still match
         {GL_ONE, GL_ZERO, true, {disable(GL_BLEND)}},
         {GL_ONE, GL_ZERO, true, {}},
-        {GL_DST_COLOR, GL_SRC_COLOR, true,
+        {GL_DST_COLOR,
+         GL_SRC_COLOR,
+         true,
          {Call("glBlendFunc", {GL_DST_COLOR, GL_SRC_COLOR}), enable(GL_BLEND)}},
         {GL_ONE, GL_ONE, true, {func11}},
     };
@@ -172,8 +204,10 @@ TEST(RendererCache, ModesOutsideTheTableAreRecordedButIssueNothing) {
     EXPECT_EQ(applied(*r), (std::vector<Call>{active(0), active(1)}));
     // Back to Modulate: the unit's recorded mode was 0, so GL_MODULATE is sent again.
     r->setTexture(Wood);
-    EXPECT_EQ(applied(*r), (std::vector<Call>{active(0), env(GL_TEXTURE_ENV_MODE, GL_MODULATE),
-                                              active(1), disable(GL_TEXTURE_2D)}));
+    EXPECT_EQ(
+        applied(*r),
+        (std::vector<Call>{
+            active(0), env(GL_TEXTURE_ENV_MODE, GL_MODULATE), active(1), disable(GL_TEXTURE_2D)}));
 }
 
 TEST(RendererCache, WithoutMultitextureThereIsOneUnitAndNoUnitSelection) {
@@ -186,8 +220,10 @@ TEST(RendererCache, WithoutMultitextureThereIsOneUnitAndNoUnitSelection) {
     auto r = makeRenderer(1);
     r->setTextures(Bump, Spot, Step, Wood);
     r->setTextureModes(Replace, Add, Add, Add);
-    EXPECT_EQ(applied(*r), (std::vector<Call>{enable(GL_TEXTURE_2D), bind(GL_TEXTURE_2D, Bump),
-                                              env(GL_TEXTURE_ENV_MODE, GL_REPLACE)}));
+    EXPECT_EQ(applied(*r),
+              (std::vector<Call>{enable(GL_TEXTURE_2D),
+                                 bind(GL_TEXTURE_2D, Bump),
+                                 env(GL_TEXTURE_ENV_MODE, GL_REPLACE)}));
     r->setActiveUnit(2);
     EXPECT_TRUE(glrec::callsNamed("glActiveTextureARB").empty());
     EXPECT_EQ(r->activeUnit, 0);
@@ -199,8 +235,14 @@ TEST(RendererCache, ReleaseSwitchesBoundUnitsOffThenDeletesEveryObjectInListOrde
     r->apply();
     glrec::clearLog();
     EXPECT_TRUE(r->releaseTextures());
-    std::vector<Call> expected = {active(0), disable(GL_TEXTURE_3D), active(1), disable(GL_TEXTURE_2D),
-                                  active(2), disable(GL_TEXTURE_2D), active(3), disable(GL_TEXTURE_2D)};
+    std::vector<Call> expected = {active(0),
+                                  disable(GL_TEXTURE_3D),
+                                  active(1),
+                                  disable(GL_TEXTURE_2D),
+                                  active(2),
+                                  disable(GL_TEXTURE_2D),
+                                  active(3),
+                                  disable(GL_TEXTURE_2D)};
     for (int h = 0; h < TextureCount; ++h) expected.push_back(Call("glDeleteTextures", {1}));
     EXPECT_EQ(glrec::calls(), expected);
     for (int h = 0; h < TextureCount; ++h) EXPECT_EQ(r->texture(h)->textureName, -2);

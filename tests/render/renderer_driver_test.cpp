@@ -27,8 +27,8 @@ protected:
     static inline std::unique_ptr<gltest::GlContext> live;
 };
 
-unsigned char *raw(unsigned bytes, unsigned char value) {
-    auto p = static_cast<unsigned char *>(std::malloc(bytes));
+unsigned char* raw(unsigned bytes, unsigned char value) {
+    auto p = static_cast<unsigned char*>(std::malloc(bytes));
     std::memset(p, value, bytes);
     return p;
 }
@@ -50,9 +50,12 @@ GLint getEnv(GLenum name) {
 std::map<GLenum, GLint> environmentOf(int mode, int u) {
     const GLint self = GL_TEXTURE0_ARB + u, next = self + 1;
     auto combine = [](GLint op, GLint s0, GLint s1) {
-        return std::map<GLenum, GLint>{{GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB}, {GL_COMBINE_RGB_ARB, op},
-                                       {GL_SOURCE0_RGB_ARB, s0},              {GL_OPERAND0_RGB_ARB, GL_SRC_COLOR},
-                                       {GL_SOURCE1_RGB_ARB, s1},              {GL_OPERAND1_RGB_ARB, GL_SRC_COLOR}};
+        return std::map<GLenum, GLint>{{GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB},
+                                       {GL_COMBINE_RGB_ARB, op},
+                                       {GL_SOURCE0_RGB_ARB, s0},
+                                       {GL_OPERAND0_RGB_ARB, GL_SRC_COLOR},
+                                       {GL_SOURCE1_RGB_ARB, s1},
+                                       {GL_OPERAND1_RGB_ARB, GL_SRC_COLOR}};
     };
     switch (mode) {
     case Modulate: return {{GL_TEXTURE_ENV_MODE, GL_MODULATE}};
@@ -76,14 +79,14 @@ std::map<GLenum, GLint> environmentOf(int mode, int u) {
 
 // Reads back every state the cache covers and compares it with the cache. The queries select
 // units themselves, so the active unit is read first and put back last.
-void expectDriverMatchesCache(const Renderer &r, const std::string &when) {
+void expectDriverMatchesCache(const Renderer& r, const std::string& when) {
     SCOPED_TRACE(when);
     const GLint active = getInteger(GL_ACTIVE_TEXTURE_ARB);
     EXPECT_EQ(active, GLint(GL_TEXTURE0_ARB + r.activeUnit));
     for (int u = 0; u < r.unitCount; ++u) {
         SCOPED_TRACE("unit " + std::to_string(u));
         glext::glActiveTextureARB(GL_TEXTURE0_ARB + u);
-        const Texture *t = r.texture(r.currentTexture[u]);
+        const Texture* t = r.texture(r.currentTexture[u]);
         EXPECT_EQ(bool(glIsEnabled(GL_TEXTURE_2D)), t && t->textureTarget == GL_TEXTURE_2D);
         EXPECT_EQ(bool(glIsEnabled(GL_TEXTURE_3D)), t && t->textureTarget == GL_TEXTURE_3D);
         if (t) {
@@ -91,7 +94,7 @@ void expectDriverMatchesCache(const Renderer &r, const std::string &when) {
                 t->textureTarget == GL_TEXTURE_3D ? GL_TEXTURE_BINDING_3D : GL_TEXTURE_BINDING_2D;
             EXPECT_EQ(getInteger(binding), t->textureName);
         }
-        for (const auto &e : environmentOf(r.currentMode[u], u))
+        for (const auto& e : environmentOf(r.currentMode[u], u))
             EXPECT_EQ(getEnv(e.first), e.second) << "parameter 0x" << std::hex << e.first;
         if (getEnv(GL_TEXTURE_ENV_MODE) == GL_COMBINE_ARB) {
             GLfloat scale = 0;
@@ -183,7 +186,8 @@ TEST_F(DriverTest, VolumeArrivesIntactWhateverItsRowLength) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         LightVectorVolume volume;
         volume.generate(edge);
-        const std::vector<unsigned char> sent(volume.pixels, volume.pixels + edge * edge * edge * 3);
+        const std::vector<unsigned char> sent(volume.pixels,
+                                              volume.pixels + edge * edge * edge * 3);
         ASSERT_TRUE(volume.upload());
         std::vector<unsigned char> held(sent.size() + 64, 0);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);

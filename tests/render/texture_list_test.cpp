@@ -15,7 +15,7 @@ using namespace rendertest;
 namespace {
 
 // A 24-bit Windows bitmap of w x h grey texels of the given value.
-std::string writeBmp(const std::string &name, int w, int h, unsigned char value) {
+std::string writeBmp(const std::string& name, int w, int h, unsigned char value) {
     const std::string path = testing::TempDir() + name;
     const int stride = (w * 3 + 3) & ~3;
     std::vector<unsigned char> file(54 + stride * h, value);
@@ -32,19 +32,21 @@ std::string writeBmp(const std::string &name, int w, int h, unsigned char value)
     put32(22, unsigned(h));
     file[26] = 1;
     file[28] = 24;
-    FILE *f = std::fopen(path.c_str(), "wb");
+    FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(file.data(), 1, file.size(), f);
     std::fclose(f);
     return path;
 }
 
-unsigned char *copyOf(const std::vector<unsigned char> &bytes) {
-    auto p = static_cast<unsigned char *>(std::malloc(bytes.size()));
+unsigned char* copyOf(const std::vector<unsigned char>& bytes) {
+    auto p = static_cast<unsigned char*>(std::malloc(bytes.size()));
     std::memcpy(p, bytes.data(), bytes.size());
     return p;
 }
 
-ImageTexture &imageAt(Renderer &r, int handle) { return *static_cast<ImageTexture *>(r.texture(handle)); }
+ImageTexture& imageAt(Renderer& r, int handle) {
+    return *static_cast<ImageTexture*>(r.texture(handle));
+}
 
 std::unique_ptr<Renderer> emptyRenderer() {
     glrec::reset();
@@ -66,7 +68,7 @@ TEST(TextureList, HandlesFollowCreationOrderAndAFailedLoadTakesNoSlot) {
     EXPECT_EQ(r->textures.elementCount, 8);
     EXPECT_EQ(r->texture(0)->textureTarget, GLenum(GL_TEXTURE_3D));
 
-    const ImageTexture &file = imageAt(*r, 1);
+    const ImageTexture& file = imageAt(*r, 1);
     EXPECT_EQ(file.imageWidth, 4u);
     EXPECT_EQ(file.imageHeight, 2u);
     EXPECT_EQ(file.imageDepth, 1u);
@@ -93,7 +95,7 @@ TEST(TextureList, FilterChoosesTheMagnificationFilter) {
     };
     auto r = emptyRenderer();
     const int h = r->addRawTexture(copyOf({1}), 1, 1, 1);
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         ASSERT_TRUE(r->setTextureFilter(h, c.first));
         EXPECT_EQ(r->texture(h)->minFilter, c.first);
         EXPECT_EQ(r->texture(h)->magFilter, c.second) << std::hex << c.first;
@@ -123,7 +125,7 @@ TEST(TextureList, StepTextureUploadsOneLuminanceLevelOnceWithoutWrapR) {
     glrec::clearLog();
     EXPECT_TRUE(r->uploadTextures());
 
-    const std::vector<Call> &calls = glrec::calls();
+    const std::vector<Call>& calls = glrec::calls();
     const std::vector<Call> setUp = {
         Call("glGenTextures", {1}),
         Call("glBindTexture", {GL_TEXTURE_2D, 1}),
@@ -137,8 +139,9 @@ TEST(TextureList, StepTextureUploadsOneLuminanceLevelOnceWithoutWrapR) {
     EXPECT_EQ(glrec::callsNamed("glTexParameteri").size(), 4u) << glrec::dump();
     auto images = glrec::callsNamed("glTexImage2D");
     ASSERT_EQ(images.size(), 1u) << glrec::dump();
-    EXPECT_EQ(images[0], Call("glTexImage2D", {GL_TEXTURE_2D, 0, GL_RGB8, 2, 1, 0, GL_LUMINANCE,
-                                               GL_UNSIGNED_BYTE}));
+    EXPECT_EQ(
+        images[0],
+        Call("glTexImage2D", {GL_TEXTURE_2D, 0, GL_RGB8, 2, 1, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE}));
     EXPECT_EQ(images[0].data, (std::vector<std::uint8_t>{0, 255}));
     EXPECT_EQ(imageAt(*r, step).pixels, nullptr);
     EXPECT_EQ(r->texture(step)->textureName, 1);
@@ -158,7 +161,8 @@ TEST(TextureList, FormatAndWrapSettingsReachTheUpload) {
     r->uploadTextures();
     auto params = glrec::callsNamed("glTexParameteri");
     ASSERT_EQ(params.size(), 4u);
-    EXPECT_EQ(params[2], Call("glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE}));
+    EXPECT_EQ(params[2],
+              Call("glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE}));
     EXPECT_EQ(params[3], Call("glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT}));
     auto images = glrec::callsNamed("glTexImage2D");
     ASSERT_EQ(images.size(), 1u);
@@ -173,15 +177,15 @@ TEST(TextureList, NormalMapsComeFromGreyOrColourHeightMapsOnly) {
         for (int c = 0; c < 3; ++c) colour[(y * 5 + 2) * 3 + c] = 255;
         for (int c = 0; c < 4; ++c) rgba[(y * 5 + 2) * 4 + c] = 255;
     }
-    const std::vector<unsigned char> row = {127, 127, 255, 3,   127, 158, 127, 127,
-                                            255, 251, 127, 158, 127, 127, 255};
+    const std::vector<unsigned char> row = {
+        127, 127, 255, 3, 127, 158, 127, 127, 255, 251, 127, 158, 127, 127, 255};
 
     auto r = emptyRenderer();
-    for (const auto *source : {&grey, &colour}) {
+    for (const auto* source : {&grey, &colour}) {
         const unsigned channels = unsigned(source->size() / 15);
         const int h = r->addRawTexture(copyOf(*source), 5, 3, channels);
         ASSERT_TRUE(r->makeNormalMap(h)) << channels;
-        const ImageTexture &t = imageAt(*r, h);
+        const ImageTexture& t = imageAt(*r, h);
         EXPECT_EQ(t.channels, 3u);
         EXPECT_EQ(t.imageWidth, 5u);
         EXPECT_EQ(t.imageHeight, 3u);
@@ -192,9 +196,9 @@ TEST(TextureList, NormalMapsComeFromGreyOrColourHeightMapsOnly) {
     }
 
     const int four = r->addRawTexture(copyOf(rgba), 5, 3, 4);
-    const unsigned char *before = imageAt(*r, four).pixels;
+    const unsigned char* before = imageAt(*r, four).pixels;
     EXPECT_FALSE(r->makeNormalMap(four));
-    const ImageTexture &t = imageAt(*r, four);
+    const ImageTexture& t = imageAt(*r, four);
     EXPECT_EQ(t.pixels, before);
     EXPECT_EQ(t.channels, 4u);
     EXPECT_EQ(std::vector<unsigned char>(t.pixels, t.pixels + 60), rgba);

@@ -41,7 +41,7 @@ TEST(FrameClock, CounterRunningBackwardsGivesAZeroFrame) {
 const CameraAxes level{Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(0, 0, -1)};
 
 struct MoveCase {
-    const char *name;
+    const char* name;
     std::vector<int> keys;
     Vector3 expected;  // after one second
 };
@@ -67,9 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"LeftRight", {VK_LEFT, VK_RIGHT}, Vector3(0, 0, 0)},
                       MoveCase{"Ctrl", {VK_CONTROL}, Vector3(0, 1500, 0)},
                       MoveCase{"Shift", {VK_SHIFT}, Vector3(0, -1500, 0)},
-                      MoveCase{"AllSix", {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_SHIFT,
-                                          VK_CONTROL}, Vector3(0, 0, 0)}),
-    [](const ::testing::TestParamInfo<MoveCase> &info) { return info.param.name; });
+                      MoveCase{"AllSix",
+                               {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_SHIFT, VK_CONTROL},
+                               Vector3(0, 0, 0)}),
+    [](const ::testing::TestParamInfo<MoveCase>& info) { return info.param.name; });
 
 TEST(CameraReset, EnterRestoresTheStartAndTheSameFramesArrowsAreAddedAfter) {
     bool keys[256] = {};
@@ -160,9 +161,9 @@ TEST(DepthStep, PicksTheLightFrameDepthIntoS) {
     const float p[4] = {3, 7, 100, 1};  // a point in the light's frame, 100 out along its axis
     float out[4];
     transform(depthStepScale, p, out);
-    EXPECT_FLOAT_EQ(out[0], 0.5f);   // s: the step texture's edge between its texels
-    EXPECT_FLOAT_EQ(out[1], 0.035f); // t from y
-    EXPECT_FLOAT_EQ(out[2], 0.015f); // r from x
+    EXPECT_FLOAT_EQ(out[0], 0.5f);    // s: the step texture's edge between its texels
+    EXPECT_FLOAT_EQ(out[1], 0.035f);  // t from y
+    EXPECT_FLOAT_EQ(out[2], 0.015f);  // r from x
     EXPECT_EQ(out[3], 1);
 }
 
@@ -181,7 +182,7 @@ protected:
     void SetUp() override { glrec::reset(); }
     std::vector<glrec::Call> drawing() const {
         std::vector<glrec::Call> out;
-        for (const auto &c : glrec::calls())
+        for (const auto& c : glrec::calls())
             if (c.name == "glTexCoord2f" || c.name == "glVertex2f") out.push_back(c);
         return out;
     }
@@ -193,8 +194,10 @@ TEST_F(DrawTextTest, TwelveIsTwoGlyphQuadsWithTheCellOfOne) {
     ASSERT_EQ(calls.size(), 16u) << glrec::dump();
     EXPECT_EQ(glrec::callsNamed("glBegin").size(), 2u);
     const double s0 = 0.0625, s1 = 0.125, t0 = 0.1875, t1 = 0.25;
-    const double corners[4][4] = {
-        {s0, t0, 0.02f, 0.02f}, {s1, t0, 0.05f, 0.02f}, {s1, t1, 0.05f, 0.05f}, {s0, t1, 0.02f, 0.05f}};
+    const double corners[4][4] = {{s0, t0, 0.02f, 0.02f},
+                                  {s1, t0, 0.05f, 0.02f},
+                                  {s1, t1, 0.05f, 0.05f},
+                                  {s0, t1, 0.02f, 0.05f}};
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(calls[2 * k], glrec::Call("glTexCoord2f", {corners[k][0], corners[k][1]}));
         ASSERT_EQ(calls[2 * k + 1].name, "glVertex2f");
@@ -217,9 +220,9 @@ TEST_F(DrawTextTest, LineFeedReturnsToTheFirstGlyphOneLineLower) {
 
 TEST_F(DrawTextTest, EmptyTextLoadsTheOrthographicMatricesOnly) {
     drawText("", 0, 0, 1, 1);
-    EXPECT_EQ(glrec::names(), (std::vector<std::string>{"glMatrixMode", "glLoadIdentity",
-                                                        "glMatrixMode", "glLoadIdentity",
-                                                        "glOrtho"}));
+    EXPECT_EQ(glrec::names(),
+              (std::vector<std::string>{
+                  "glMatrixMode", "glLoadIdentity", "glMatrixMode", "glLoadIdentity", "glOrtho"}));
     EXPECT_EQ(glrec::calls()[4], glrec::Call("glOrtho", {0, 1, 1, 0, 1, -1}));
 }
 

@@ -42,7 +42,7 @@ TEST_F(ParticleSystemTest, ZeroStepChangesNothing) {
     system.simulate(0);
     ASSERT_EQ(system.particles.elementCount, 2);
     EXPECT_FLOAT_EQ(ParticleSystem::emissionCarry, 0.25f);
-    const Particle &a = system.particles.elements[0];
+    const Particle& a = system.particles.elements[0];
     EXPECT_EQ(a.life, 0);
     EXPECT_EQ(a.position.x, 1);
     EXPECT_EQ(a.position.y, 2);
@@ -83,7 +83,7 @@ TEST_F(ParticleSystemTest, EmissionDrawsFiveRandomNumbersPerParticleInOrder) {
     float life = randomRange(system.lifeSpan, system.lifeSpanSpread);
     int next = std::rand();
 
-    const Particle &p = system.particles.elements[0];
+    const Particle& p = system.particles.elements[0];
     EXPECT_EQ(p.radius, radius);
     EXPECT_EQ(p.lifeSpan, life);
     EXPECT_EQ(p.life, life - 1.0f);  // integrated in the step that emitted it
@@ -103,7 +103,7 @@ TEST_F(ParticleSystemTest, EmittedParticlesStayInsideTheConfiguredRanges) {
     ASSERT_EQ(system.particles.elementCount, 1000);
     const float keep = std::pow(system.damping, 0.5f);
     for (int i = 0; i < system.particles.elementCount; ++i) {
-        const Particle &p = system.particles.elements[i];
+        const Particle& p = system.particles.elements[i];
         const float speed = std::sqrt(lengthSquared(p.velocity)) / keep;
         ASSERT_GE(speed, (100 - 25) * 0.99f) << i;
         ASSERT_LE(speed, (100 + 25) * 1.01f) << i;
@@ -129,10 +129,10 @@ TEST_F(ParticleSystemTest, ParticleLongerStepThanItsLifeDiesInTheStepThatEmitted
 TEST_F(ParticleSystemTest, ParticleMovedIntoAHoleIsProcessedInTheSameCall) {
     system.particles.add(particleAt(Vector3(0, 0, 0), Vector3(0, 0, 0), 0.05f));  // dies
     system.particles.add(particleAt(Vector3(0, 0, 0), Vector3(0, 0, 0), 3));
-    system.particles.add(particleAt(Vector3(0, 0, 0), Vector3(1, 0, 0), 4));   // moved to slot 0
+    system.particles.add(particleAt(Vector3(0, 0, 0), Vector3(1, 0, 0), 4));  // moved to slot 0
     system.simulate(0.1f);
     ASSERT_EQ(system.particles.elementCount, 2);
-    const Particle &moved = system.particles.elements[0];
+    const Particle& moved = system.particles.elements[0];
     EXPECT_FLOAT_EQ(moved.life, 3.9f);
     EXPECT_GT(moved.position.x, 0);
     EXPECT_FLOAT_EQ(system.particles.elements[1].life, 2.9f);
@@ -152,7 +152,7 @@ TEST_F(ParticleSystemTest, CollisionPlaneReflectsEvenAParticleMovingAway) {
     // Below the floor plane and moving further down: mirrored upward and put at its radius.
     system.particles.add(particleAt(Vector3(5, -20, 0), Vector3(3, -4, 0), 3));
     system.simulate(0.5f);
-    const Particle &p = system.particles.elements[0];
+    const Particle& p = system.particles.elements[0];
     EXPECT_FLOAT_EQ(p.velocity.x, 3);
     EXPECT_FLOAT_EQ(p.velocity.y, 4);
     EXPECT_FLOAT_EQ(p.position.y, 10);  // radius
@@ -223,7 +223,7 @@ TEST_F(ParticleDrawTest, NoParticlesIsAnEmptyPrimitive) {
 TEST_F(ParticleDrawTest, QuadCornersColourAndUnit) {
     system.particles.add(particleAt(Vector3(10, 20, 30), Vector3(0, 0, 0), 2.75f, 5.5f));
     system.draw(Vector3(1, 0, 0), Vector3(0, 1, 0), 2);
-    const auto &calls = glrec::calls();
+    const auto& calls = glrec::calls();
     ASSERT_EQ(calls.size(), 11u) << glrec::dump();
     // Half its life: x = 5.5, the mean of entries 5 and 6.
     EXPECT_EQ(calls[1].name, "glColor4fv");
@@ -231,11 +231,13 @@ TEST_F(ParticleDrawTest, QuadCornersColourAndUnit) {
     EXPECT_FLOAT_EQ(calls[1].values[0], mean);
     EXPECT_FLOAT_EQ(calls[1].values[3], 1);
     const double unit2 = GL_TEXTURE2_ARB;
-    struct Corner { double s, t, x, y; };
+    struct Corner {
+        double s, t, x, y;
+    };
     const Corner corners[4] = {{0, 0, 0, 30}, {1, 0, 20, 30}, {1, 1, 20, 10}, {0, 1, 0, 10}};
     for (int k = 0; k < 4; ++k) {
-        const glrec::Call &tex = calls[2 + 2 * k];
-        const glrec::Call &vertex = calls[3 + 2 * k];
+        const glrec::Call& tex = calls[2 + 2 * k];
+        const glrec::Call& vertex = calls[3 + 2 * k];
         EXPECT_EQ(tex, glrec::Call("glMultiTexCoord2fARB", {unit2, corners[k].s, corners[k].t}));
         ASSERT_EQ(vertex.name, "glVertex3fv");
         EXPECT_EQ(vertex.values[0], corners[k].x) << "corner " << k;
@@ -251,7 +253,8 @@ TEST_F(ParticleDrawTest, ColourAtBirthAndDeathStaysInsideTheTable) {
     system.particles.add(particleAt(Vector3(0, 0, 0), Vector3(0, 0, 0), 5.5f, 5.5f));
     system.particles.add(particleAt(Vector3(0, 0, 0), Vector3(0, 0, 0), 0, 5.5f));
     // Life spans for which life * 11 / lifeSpan at birth rounds to just above 11.
-    for (float span : {0.369899988f, 0.397300005f, 0.739799976f, 0.79460001f, 1.47959995f, 1.58920002f})
+    for (float span :
+         {0.369899988f, 0.397300005f, 0.739799976f, 0.79460001f, 1.47959995f, 1.58920002f})
         system.particles.add(particleAt(Vector3(0, 0, 0), Vector3(0, 0, 0), span, span));
     system.draw(Vector3(1, 0, 0), Vector3(0, 1, 0), 0);
     auto colours = glrec::callsNamed("glColor4fv");

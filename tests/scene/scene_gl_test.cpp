@@ -28,19 +28,19 @@ namespace {
 
 constexpr int width = 1024;
 constexpr int height = 768;
-const char *const textureFiles[6] = {"Spotlight.png", "font2.dds", "Particle.png",
-                                     "Wood.dds",      "WoodBump.png", "metalvent2.jpg"};
+const char* const textureFiles[6] = {
+    "Spotlight.png", "font2.dds", "Particle.png", "Wood.dds", "WoodBump.png", "metalvent2.jpg"};
 
 // A Textures folder beside a bin folder, holding the built files except one, with the working
 // directory in bin so that ..\Textures finds it as the demo does.
 class TextureFolder {
 public:
-    explicit TextureFolder(const char *missing = nullptr) {
+    explicit TextureFolder(const char* missing = nullptr) {
         char pattern[] = "/tmp/gobo-scene-XXXXXX";
         m_root = mkdtemp(pattern);
         mkdir((m_root + "/bin").c_str(), 0755);
         mkdir((m_root + "/Textures").c_str(), 0755);
-        for (const char *file : textureFiles) {
+        for (const char* file : textureFiles) {
             if (missing && std::string(missing) == file) continue;
             std::string from = std::string(GOBO_BINARY_DIR) + "/Textures/" + file;
             symlink(from.c_str(), (m_root + "/Textures/" + file).c_str());
@@ -56,7 +56,7 @@ public:
 
 private:
     std::string m_root;
-    char *m_previous;
+    char* m_previous;
 };
 
 // The main window's members, with the demo's start values.
@@ -66,14 +66,27 @@ struct Members {
     bool showFrameRate = true;
     Vector3 cameraPos = cameraStartPosition;
     float pitch = cameraStartPitch, yaw = cameraStartYaw, roll = cameraStartRoll;
-    Renderer *renderer = nullptr;
-    ParticleSystem *particles = nullptr;
+    Renderer* renderer = nullptr;
+    ParticleSystem* particles = nullptr;
     int font = -1, wood = -1, woodBump = -1, particle = -1, metal = -1;
     SpotLight spotlight{};
     SceneMembers bind() {
-        return SceneMembers{w,        h,         keys,    showFrameRate, cameraPos, pitch,
-                            yaw,      roll,      renderer, particles,    font,      wood,
-                            woodBump, particle,  metal,   spotlight};
+        return SceneMembers{w,
+                            h,
+                            keys,
+                            showFrameRate,
+                            cameraPos,
+                            pitch,
+                            yaw,
+                            roll,
+                            renderer,
+                            particles,
+                            font,
+                            wood,
+                            woodBump,
+                            particle,
+                            metal,
+                            spotlight};
     }
 };
 
@@ -90,7 +103,7 @@ public:
     }
     // x, y from the top-left corner, as on screen.
     Pixel at(int x, int y) const {
-        const unsigned char *p = &m_rgb[(size_t(height - 1 - y) * width + x) * 3];
+        const unsigned char* p = &m_rgb[(size_t(height - 1 - y) * width + x) * 3];
         return Pixel{p[0], p[1], p[2]};
     }
 
@@ -126,7 +139,8 @@ protected:
     void runTo(float seconds) {
         SceneMembers scene = members.bind();
         renderSceneFrame(scene, state, 0);
-        for (int i = 0; i < std::lround(seconds * 60); ++i) renderSceneFrame(scene, state, 1.0f / 60);
+        for (int i = 0; i < std::lround(seconds * 60); ++i)
+            renderSceneFrame(scene, state, 1.0f / 60);
     }
     // The current frame again (no time passes), optionally without its particles.
     void redraw(bool withParticles = true) {
@@ -137,7 +151,7 @@ protected:
         members.particles->particles.elementCount = count;
     }
     // Where a world point lands on screen (x, y from the top left) under the camera.
-    bool project(Vector3 p, double &x, double &y) {
+    bool project(Vector3 p, double& x, double& y) {
         loadCameraProjection(width, height);
         loadCameraView(members.cameraPos, members.pitch, members.yaw, members.roll);
         double mv[16], pr[16], z;
@@ -157,10 +171,10 @@ protected:
         return Vector3(l.x + sign * s * c.x, 0, l.z + sign * s * c.z);
     }
 
-    // A floor point on screen behind the lamp (back along its axis, where the step cuts the light off) and
-    // away from the housing.
-    bool floorBehindTheLamp(double &x, double &y) {
-        const SpotLight &light = members.spotlight;
+    // A floor point on screen behind the lamp (back along its axis, where the step cuts the light
+    // off) and away from the housing.
+    bool floorBehindTheLamp(double& x, double& y) {
+        const SpotLight& light = members.spotlight;
         const Vector3 c = spotLightAxisZ(light);
         double lx, ly;
         project(light.position, lx, ly);
@@ -192,7 +206,7 @@ private:
 };
 
 // Whether the light points down at the floor at the frame's time, so that the spot is on it.
-bool pointsDown(const SpotLight &light) { return spotLightAxisZ(light).y < -0.3f; }
+bool pointsDown(const SpotLight& light) { return spotLightAxisZ(light).y < -0.3f; }
 
 TEST_F(SceneOnDriver, SpotIsBrighterThanTheFloorBehindTheLampWhichIsAmbientOnly) {
     TextureFolder folder;
@@ -265,7 +279,8 @@ TEST_F(SceneOnDriver, LampHousingParticlesAndShadowsAndTheReadOut) {
     double cx, cy;
     ASSERT_TRUE(project(Vector3(0, 300, 0), cx, cy));
     int above = 0;
-    for (int d = -20; d <= 20; d += 4) above += with.at(int(cx) + d, int(cy)).sum() > without.at(int(cx) + d, int(cy)).sum() + 30;
+    for (int d = -20; d <= 20; d += 4)
+        above += with.at(int(cx) + d, int(cy)).sum() > without.at(int(cx) + d, int(cy)).sum() + 30;
     EXPECT_GE(above, 8);
 
     // "60" in white at 0.02, 0.02 of the viewport, 0.03 high: white pixels there, none around.
@@ -318,14 +333,15 @@ TEST_F(SceneOnDriver, AllFilesGiveHandlesZeroToSeven) {
 }
 
 struct MissingCase {
-    const char *file;
+    const char* file;
     int font, particle, wood, woodBump, metal;
 };
 
-class SceneWithoutAFile : public SceneOnDriver, public ::testing::WithParamInterface<MissingCase> {};
+class SceneWithoutAFile : public SceneOnDriver,
+                          public ::testing::WithParamInterface<MissingCase> {};
 
 TEST_P(SceneWithoutAFile, StartsAndDraws) {
-    const MissingCase &c = GetParam();
+    const MissingCase& c = GetParam();
     TextureFolder folder(c.file);
     setUp();
     EXPECT_EQ(members.font, c.font);
@@ -345,17 +361,16 @@ TEST_P(SceneWithoutAFile, StartsAndDraws) {
 }
 
 // Handles shift down past a missing file; the spotlight image is replaced, so nothing shifts.
-INSTANTIATE_TEST_SUITE_P(
-    EachFile, SceneWithoutAFile,
-    ::testing::Values(MissingCase{"Spotlight.png", 3, 4, 5, 6, 7},
-                      MissingCase{"font2.dds", -1, 3, 4, 5, 6},
-                      MissingCase{"Particle.png", 3, -1, 4, 5, 6},
-                      MissingCase{"Wood.dds", 3, 4, -1, 5, 6},
-                      MissingCase{"WoodBump.png", 3, 4, 5, -1, 6},
-                      MissingCase{"metalvent2.jpg", 3, 4, 5, 6, -1}),
-    [](const ::testing::TestParamInfo<MissingCase> &info) {
-        std::string name = info.param.file;
-        return name.substr(0, name.find('.'));
-    });
+INSTANTIATE_TEST_SUITE_P(EachFile, SceneWithoutAFile,
+                         ::testing::Values(MissingCase{"Spotlight.png", 3, 4, 5, 6, 7},
+                                           MissingCase{"font2.dds", -1, 3, 4, 5, 6},
+                                           MissingCase{"Particle.png", 3, -1, 4, 5, 6},
+                                           MissingCase{"Wood.dds", 3, 4, -1, 5, 6},
+                                           MissingCase{"WoodBump.png", 3, 4, 5, -1, 6},
+                                           MissingCase{"metalvent2.jpg", 3, 4, 5, 6, -1}),
+                         [](const ::testing::TestParamInfo<MissingCase>& info) {
+                             std::string name = info.param.file;
+                             return name.substr(0, name.find('.'));
+                         });
 
 }  // namespace

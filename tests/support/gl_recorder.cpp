@@ -18,15 +18,17 @@ struct State {
     GLint unpackAlignment = 4;
 };
 
-State &state() {
+State& state() {
     static State s;
     return s;
 }
 
 int components(GLenum format) {
     switch (format) {
-    case GL_RGB: case GL_BGR: return 3;
-    case GL_RGBA: case GL_BGRA: return 4;
+    case GL_RGB:
+    case GL_BGR: return 3;
+    case GL_RGBA:
+    case GL_BGRA: return 4;
     case GL_LUMINANCE_ALPHA: return 2;
 #ifdef GL_DUDV_ATI
     case GL_DUDV_ATI: return 2;
@@ -37,11 +39,15 @@ int components(GLenum format) {
 
 int typeBytes(GLenum type) {
     switch (type) {
-    case GL_UNSIGNED_SHORT: case GL_SHORT:
-    case GL_UNSIGNED_SHORT_5_6_5: case GL_UNSIGNED_SHORT_4_4_4_4: case GL_UNSIGNED_SHORT_5_5_5_1:
-        return 2;
-    case GL_UNSIGNED_INT: case GL_INT: case GL_FLOAT: case GL_UNSIGNED_INT_8_8_8_8:
-        return 4;
+    case GL_UNSIGNED_SHORT:
+    case GL_SHORT:
+    case GL_UNSIGNED_SHORT_5_6_5:
+    case GL_UNSIGNED_SHORT_4_4_4_4:
+    case GL_UNSIGNED_SHORT_5_5_5_1: return 2;
+    case GL_UNSIGNED_INT:
+    case GL_INT:
+    case GL_FLOAT:
+    case GL_UNSIGNED_INT_8_8_8_8: return 4;
     default: return 1;
     }
 }
@@ -51,9 +57,9 @@ bool packed(GLenum type) {
            type == GL_UNSIGNED_SHORT_5_5_5_1 || type == GL_UNSIGNED_INT_8_8_8_8;
 }
 
-void copyData(Call &c, const void *pixels, std::size_t bytes) {
+void copyData(Call& c, const void* pixels, std::size_t bytes) {
     if (pixels) {
-        auto p = static_cast<const std::uint8_t *>(pixels);
+        auto p = static_cast<const std::uint8_t*>(pixels);
         c.data.assign(p, p + bytes);
     }
 }
@@ -84,46 +90,47 @@ std::string Call::text() const {
     return os.str();
 }
 
-void PrintTo(const Call &c, std::ostream *os) { *os << c.text(); }
+void PrintTo(const Call& c, std::ostream* os) { *os << c.text(); }
 
-Call &record(const char *name, std::initializer_list<double> args,
-             std::initializer_list<const void *> ptrs) {
+Call& record(const char* name, std::initializer_list<double> args,
+             std::initializer_list<const void*> ptrs) {
     Call c(name, args);
     c.ptrs = ptrs;
     state().log.push_back(std::move(c));
     return state().log.back();
 }
 
-const std::vector<Call> &calls() { return state().log; }
+const std::vector<Call>& calls() { return state().log; }
 
-std::vector<Call> callsNamed(const std::string &name) {
+std::vector<Call> callsNamed(const std::string& name) {
     std::vector<Call> out;
-    for (const Call &c : state().log)
+    for (const Call& c : state().log)
         if (c.name == name) out.push_back(c);
     return out;
 }
 
 std::vector<std::string> names() {
     std::vector<std::string> out;
-    for (const Call &c : state().log) out.push_back(c.name);
+    for (const Call& c : state().log) out.push_back(c.name);
     return out;
 }
 
 std::string dump() {
     std::string out;
-    for (const Call &c : state().log) out += c.text() + '\n';
+    for (const Call& c : state().log) out += c.text() + '\n';
     return out;
 }
 
 void reset() { state() = State(); }
 void clearLog() { state().log.clear(); }
-void setString(GLenum name, const char *value) { state().strings[name] = value ? value : ""; }
+void setString(GLenum name, const char* value) { state().strings[name] = value ? value : ""; }
 void setInteger(GLenum pname, GLint value) { state().integers[pname] = value; }
 GLint unpackAlignment() { return state().unpackAlignment; }
 
 std::size_t imageBytes(GLsizei width, GLsizei height, GLsizei depth, GLenum format, GLenum type) {
     if (width <= 0 || height <= 0 || depth <= 0) return 0;
-    std::size_t pixel = packed(type) ? typeBytes(type) : std::size_t(components(format)) * typeBytes(type);
+    std::size_t pixel =
+        packed(type) ? typeBytes(type) : std::size_t(components(format)) * typeBytes(type);
     std::size_t row = pixel * width;
     std::size_t align = std::size_t(state().unpackAlignment);
     std::size_t stride = (row + align - 1) / align * align;
@@ -135,38 +142,55 @@ std::size_t imageBytes(GLsizei width, GLsizei height, GLsizei depth, GLenum form
 
 namespace {
 
-template <typename T> void pushArg(Call &c, T a) {
+template <typename T>
+void pushArg(Call& c, T a) {
     if constexpr (std::is_pointer_v<T>)
-        c.ptrs.push_back(reinterpret_cast<const void *>(a));
+        c.ptrs.push_back(reinterpret_cast<const void*>(a));
     else
         c.args.push_back(double(a));
 }
 
-template <typename Fn, const char *Name> struct Entry;
-template <typename R, typename... A, const char *Name> struct Entry<R(APIENTRY *)(A...), Name> {
+template <typename Fn, const char* Name>
+struct Entry;
+template <typename R, typename... A, const char* Name>
+struct Entry<R(APIENTRY*)(A...), Name> {
     static R APIENTRY call(A... a) {
-        Call &c = record(Name, {}, {});
+        Call& c = record(Name, {}, {});
         (pushArg(c, a), ...);
         if constexpr (!std::is_void_v<R>) return R();
     }
 };
 
-[[maybe_unused]] void APIENTRY texImage3D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
-                         GLsizei height, GLsizei depth, GLint border, GLenum format, GLenum type,
-                         const void *pixels) {
-    Call &c = record("glTexImage3DEXT",
-                     {double(target), double(level), double(internalFormat), double(width),
-                      double(height), double(depth), double(border), double(format), double(type)},
+[[maybe_unused]] void APIENTRY texImage3D(GLenum target, GLint level, GLint internalFormat,
+                                          GLsizei width, GLsizei height, GLsizei depth,
+                                          GLint border, GLenum format, GLenum type,
+                                          const void* pixels) {
+    Call& c = record("glTexImage3DEXT",
+                     {double(target),
+                      double(level),
+                      double(internalFormat),
+                      double(width),
+                      double(height),
+                      double(depth),
+                      double(border),
+                      double(format),
+                      double(type)},
                      {pixels});
     copyData(c, pixels, imageBytes(width, height, depth, format, type));
 }
 
-[[maybe_unused]] void APIENTRY compressedTexImage2D(GLenum target, GLint level, GLenum internalFormat,
-                                   GLsizei width, GLsizei height, GLint border, GLsizei imageSize,
-                                   const void *data) {
-    Call &c = record("glCompressedTexImage2DARB",
-                     {double(target), double(level), double(internalFormat), double(width),
-                      double(height), double(border), double(imageSize)},
+[[maybe_unused]] void APIENTRY compressedTexImage2D(GLenum target, GLint level,
+                                                    GLenum internalFormat, GLsizei width,
+                                                    GLsizei height, GLint border, GLsizei imageSize,
+                                                    const void* data) {
+    Call& c = record("glCompressedTexImage2DARB",
+                     {double(target),
+                      double(level),
+                      double(internalFormat),
+                      double(width),
+                      double(height),
+                      double(border),
+                      double(imageSize)},
                      {data});
     copyData(c, data, imageSize > 0 ? std::size_t(imageSize) : 0);
 }
@@ -178,10 +202,10 @@ template <typename R, typename... A, const char *Name> struct Entry<R(APIENTRY *
 #include "glext/gl_extensions.h"
 
 void glrec::installEntryPoints() {
-#define GLREC_INSTALL(type, name)                       \
-    {                                                   \
-        static constexpr char n[] = #name;              \
-        glext::name = Entry<type, n>::call;             \
+#define GLREC_INSTALL(type, name)           \
+    {                                       \
+        static constexpr char n[] = #name;  \
+        glext::name = Entry<type, n>::call; \
     }
     GLEXT_ENTRY_POINTS(GLREC_INSTALL)
 #undef GLREC_INSTALL
@@ -197,23 +221,23 @@ void glrec::installEntryPoints() {}
 
 extern "C" {
 
-const GLubyte *GLAPIENTRY glGetString(GLenum name) {
+const GLubyte* GLAPIENTRY glGetString(GLenum name) {
     glrec::record("glGetString", {double(name)}, {});
-    auto &strings = glrec::state().strings;
+    auto& strings = glrec::state().strings;
     auto it = strings.find(name);
-    return it == strings.end() ? nullptr : reinterpret_cast<const GLubyte *>(it->second.c_str());
+    return it == strings.end() ? nullptr : reinterpret_cast<const GLubyte*>(it->second.c_str());
 }
 
-void GLAPIENTRY glGetIntegerv(GLenum pname, GLint *params) {
+void GLAPIENTRY glGetIntegerv(GLenum pname, GLint* params) {
     glrec::record("glGetIntegerv", {double(pname)}, {params});
-    auto &integers = glrec::state().integers;
+    auto& integers = glrec::state().integers;
     auto it = integers.find(pname);
     if (params) *params = it == integers.end() ? 0 : it->second;
 }
 
 GLenum GLAPIENTRY glGetError(void) { return GL_NO_ERROR; }
 
-void GLAPIENTRY glGenTextures(GLsizei n, GLuint *textures) {
+void GLAPIENTRY glGenTextures(GLsizei n, GLuint* textures) {
     glrec::record("glGenTextures", {double(n)}, {textures});
     for (GLsizei i = 0; i < n; ++i) textures[i] = glrec::state().nextTexture++;
 }
@@ -224,20 +248,30 @@ void GLAPIENTRY glPixelStorei(GLenum pname, GLint param) {
 }
 
 void GLAPIENTRY glTexImage1D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
-                             GLint border, GLenum format, GLenum type, const GLvoid *pixels) {
-    glrec::Call &c = glrec::record("glTexImage1D",
-                                   {double(target), double(level), double(internalFormat),
-                                    double(width), double(border), double(format), double(type)},
+                             GLint border, GLenum format, GLenum type, const GLvoid* pixels) {
+    glrec::Call& c = glrec::record("glTexImage1D",
+                                   {double(target),
+                                    double(level),
+                                    double(internalFormat),
+                                    double(width),
+                                    double(border),
+                                    double(format),
+                                    double(type)},
                                    {pixels});
     glrec::copyData(c, pixels, glrec::imageBytes(width, 1, 1, format, type));
 }
 
 void GLAPIENTRY glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
                              GLsizei height, GLint border, GLenum format, GLenum type,
-                             const GLvoid *pixels) {
-    glrec::Call &c = glrec::record("glTexImage2D",
-                                   {double(target), double(level), double(internalFormat),
-                                    double(width), double(height), double(border), double(format),
+                             const GLvoid* pixels) {
+    glrec::Call& c = glrec::record("glTexImage2D",
+                                   {double(target),
+                                    double(level),
+                                    double(internalFormat),
+                                    double(width),
+                                    double(height),
+                                    double(border),
+                                    double(format),
                                     double(type)},
                                    {pixels});
     glrec::copyData(c, pixels, glrec::imageBytes(width, height, 1, format, type));
@@ -245,11 +279,16 @@ void GLAPIENTRY glTexImage2D(GLenum target, GLint level, GLint internalFormat, G
 
 void GLAPIENTRY glTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset,
                                 GLsizei width, GLsizei height, GLenum format, GLenum type,
-                                const GLvoid *pixels) {
-    glrec::Call &c = glrec::record("glTexSubImage2D",
-                                   {double(target), double(level), double(xoffset),
-                                    double(yoffset), double(width), double(height),
-                                    double(format), double(type)},
+                                const GLvoid* pixels) {
+    glrec::Call& c = glrec::record("glTexSubImage2D",
+                                   {double(target),
+                                    double(level),
+                                    double(xoffset),
+                                    double(yoffset),
+                                    double(width),
+                                    double(height),
+                                    double(format),
+                                    double(type)},
                                    {pixels});
     glrec::copyData(c, pixels, glrec::imageBytes(width, height, 1, format, type));
 }

@@ -13,7 +13,9 @@ TEST(GlRecorder, CopiesImageDataUnderTheUnpackAlignment) {
 
     auto images = glrec::callsNamed("glTexImage2D");
     ASSERT_EQ(images.size(), 2u);
-    EXPECT_EQ(images[0], glrec::Call("glTexImage2D", {GL_TEXTURE_2D, 0, GL_RGB, 3, 2, 0, GL_RGB, GL_UNSIGNED_BYTE}));
+    EXPECT_EQ(
+        images[0],
+        glrec::Call("glTexImage2D", {GL_TEXTURE_2D, 0, GL_RGB, 3, 2, 0, GL_RGB, GL_UNSIGNED_BYTE}));
     EXPECT_EQ(images[0].data.size(), 12u + 9u);  // a 12-byte stride, then the last row's 9
     EXPECT_EQ(images[1].data.size(), 18u);
     EXPECT_EQ(images[1].data[17], 17);
@@ -26,7 +28,7 @@ TEST(GlRecorder, ReportsWhatItIsGiven) {
     GLint units = 0;
     glGetIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &units);
     EXPECT_EQ(units, 4);
-    EXPECT_STREQ(reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS)),
+    EXPECT_STREQ(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)),
                  "GL_ARB_multitexture GL_EXT_texture3D");
     GLuint names[2];
     glGenTextures(2, names);

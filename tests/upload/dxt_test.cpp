@@ -17,17 +17,25 @@ using Texel = std::array<int, 4>;  // RGBA; alpha -1 when the image has 3 channe
 constexpr unsigned char kRow0123 = 0xE4;
 
 std::vector<unsigned char> colour_part(unsigned c0, unsigned c1, unsigned char row0) {
-    return {(unsigned char)c0, (unsigned char)(c0 >> 8), (unsigned char)c1, (unsigned char)(c1 >> 8),
-            row0, 0, 0, 0};
+    return {(unsigned char)c0,
+            (unsigned char)(c0 >> 8),
+            (unsigned char)c1,
+            (unsigned char)(c1 >> 8),
+            row0,
+            0,
+            0,
+            0};
 }
 
-std::vector<unsigned char> concat(std::vector<unsigned char> a, const std::vector<unsigned char> &b) {
+std::vector<unsigned char> concat(std::vector<unsigned char> a,
+                                  const std::vector<unsigned char>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
 // DXT5 alpha part with the 3-bit codes given per texel (texel i at bit 3i of bytes 2..7).
-std::vector<unsigned char> alpha5(unsigned a0, unsigned a1, const std::vector<std::pair<int, int>> &codes) {
+std::vector<unsigned char> alpha5(unsigned a0, unsigned a1,
+                                  const std::vector<std::pair<int, int>>& codes) {
     uint64_t word = 0;
     for (auto [texel, code] : codes) word |= uint64_t(code) << (3 * texel);
     std::vector<unsigned char> part = {(unsigned char)a0, (unsigned char)a1};
@@ -36,7 +44,7 @@ std::vector<unsigned char> alpha5(unsigned a0, unsigned a1, const std::vector<st
 }
 
 // DXT3 alpha part with the 4-bit alphas given per texel.
-std::vector<unsigned char> alpha3(const std::vector<std::pair<int, int>> &alphas) {
+std::vector<unsigned char> alpha3(const std::vector<std::pair<int, int>>& alphas) {
     uint64_t word = 0;
     for (auto [texel, a] : alphas) word |= uint64_t(a) << (4 * texel);
     std::vector<unsigned char> part;
@@ -45,18 +53,18 @@ std::vector<unsigned char> alpha3(const std::vector<std::pair<int, int>> &alphas
 }
 
 struct BlockCase {
-    const char *name;
+    const char* name;
     int kind;
     uint32_t channels;
     std::vector<unsigned char> block;
     std::array<Texel, 4> row0;  // texels (0..3, 0)
 };
 
-std::vector<unsigned char> decode(const std::vector<unsigned char> &blocks, uint32_t w, uint32_t h,
-                                  uint32_t channels, int kind, std::size_t *consumed = nullptr) {
+std::vector<unsigned char> decode(const std::vector<unsigned char>& blocks, uint32_t w, uint32_t h,
+                                  uint32_t channels, int kind, std::size_t* consumed = nullptr) {
     // One guard byte past the level shows that nothing outside it is written.
     std::vector<unsigned char> out(std::size_t(w) * h * channels + 1, 0xA5);
-    const unsigned char *src = blocks.data();
+    const unsigned char* src = blocks.data();
     dxt_decode(out.data(), &src, w, h, channels, kind);
     EXPECT_EQ(out.back(), 0xA5);
     if (consumed) *consumed = std::size_t(src - blocks.data());
@@ -72,37 +80,79 @@ TEST(DxtDecode, BlocksOfEveryKind) {
     const Texel W = {248, 252, 248, 255}, K = {0, 0, 0, 255};
     const Texel twoThirdsW = {165, 168, 165, 255}, oneThirdW = {83, 84, 83, 255};
     const std::vector<BlockCase> cases = {
-        {"DXT1 four colours (c0 > c1)", 1, 4, colour_part(white, black, kRow0123),
+        {"DXT1 four colours (c0 > c1)",
+         1,
+         4,
+         colour_part(white, black, kRow0123),
          {W, K, twoThirdsW, oneThirdW}},
-        {"DXT1 three colours (c0 <= c1): index 3 is transparent black", 1, 4,
-         colour_part(black, white, kRow0123), {K, W, Texel{124, 126, 124, 255}, Texel{0, 0, 0, 0}}},
-        {"DXT1 three colours, 3 channels: index 3 is black", 1, 3, colour_part(black, white, kRow0123),
-         {Texel{0, 0, 0, -1}, Texel{248, 252, 248, -1}, Texel{124, 126, 124, -1}, Texel{0, 0, 0, -1}}},
-        {"DXT1 equal colours use three-colour mode", 1, 4, colour_part(0x8410, 0x8410, 0xFF),
+        {"DXT1 three colours (c0 <= c1): index 3 is transparent black",
+         1,
+         4,
+         colour_part(black, white, kRow0123),
+         {K, W, Texel{124, 126, 124, 255}, Texel{0, 0, 0, 0}}},
+        {"DXT1 three colours, 3 channels: index 3 is black",
+         1,
+         3,
+         colour_part(black, white, kRow0123),
+         {Texel{0, 0, 0, -1},
+          Texel{248, 252, 248, -1},
+          Texel{124, 126, 124, -1},
+          Texel{0, 0, 0, -1}}},
+        {"DXT1 equal colours use three-colour mode",
+         1,
+         4,
+         colour_part(0x8410, 0x8410, 0xFF),
          {Texel{0, 0, 0, 0}, Texel{0, 0, 0, 0}, Texel{0, 0, 0, 0}, Texel{0, 0, 0, 0}}},
-        {"DXT3 always four colours; 4-bit alpha times 16", 2, 4,
+        {"DXT3 always four colours; 4-bit alpha times 16",
+         2,
+         4,
          concat(alpha3({{0, 15}, {1, 1}, {2, 0}, {3, 8}}), colour_part(black, white, kRow0123)),
-         {Texel{0, 0, 0, 240}, Texel{248, 252, 248, 16}, Texel{83, 84, 83, 0}, Texel{165, 168, 165, 128}}},
-        {"DXT5 always four colours; eight alphas when a0 > a1", 3, 4,
-         concat(alpha5(255, 0, {{0, 0}, {1, 1}, {2, 2}, {3, 7}}), colour_part(black, white, kRow0123)),
-         {Texel{0, 0, 0, 255}, Texel{248, 252, 248, 0}, Texel{83, 84, 83, 218}, Texel{165, 168, 165, 36}}},
-        {"DXT5 six alphas plus 0 and 255 when a0 <= a1", 3, 4,
-         concat(alpha5(0, 255, {{0, 2}, {1, 5}, {2, 6}, {3, 7}}), colour_part(white, black, kRow0123)),
-         {Texel{248, 252, 248, 51}, Texel{0, 0, 0, 204}, Texel{165, 168, 165, 0}, Texel{83, 84, 83, 255}}},
-        {"DXT5 six-alpha mode with equal end points", 3, 4,
+         {Texel{0, 0, 0, 240},
+          Texel{248, 252, 248, 16},
+          Texel{83, 84, 83, 0},
+          Texel{165, 168, 165, 128}}},
+        {"DXT5 always four colours; eight alphas when a0 > a1",
+         3,
+         4,
+         concat(alpha5(255, 0, {{0, 0}, {1, 1}, {2, 2}, {3, 7}}),
+                colour_part(black, white, kRow0123)),
+         {Texel{0, 0, 0, 255},
+          Texel{248, 252, 248, 0},
+          Texel{83, 84, 83, 218},
+          Texel{165, 168, 165, 36}}},
+        {"DXT5 six alphas plus 0 and 255 when a0 <= a1",
+         3,
+         4,
+         concat(alpha5(0, 255, {{0, 2}, {1, 5}, {2, 6}, {3, 7}}),
+                colour_part(white, black, kRow0123)),
+         {Texel{248, 252, 248, 51},
+          Texel{0, 0, 0, 204},
+          Texel{165, 168, 165, 0},
+          Texel{83, 84, 83, 255}}},
+        {"DXT5 six-alpha mode with equal end points",
+         3,
+         4,
          concat(alpha5(100, 100, {{0, 0}, {1, 3}, {2, 6}, {3, 7}}), colour_part(white, white, 0)),
-         {Texel{248, 252, 248, 100}, Texel{248, 252, 248, 100}, Texel{248, 252, 248, 0}, Texel{248, 252, 248, 255}}},
-        {"DXT5 with 3 channels writes colour only", 3, 3,
+         {Texel{248, 252, 248, 100},
+          Texel{248, 252, 248, 100},
+          Texel{248, 252, 248, 0},
+          Texel{248, 252, 248, 255}}},
+        {"DXT5 with 3 channels writes colour only",
+         3,
+         3,
          concat(alpha5(255, 0, {{0, 1}}), colour_part(white, black, kRow0123)),
-         {Texel{248, 252, 248, -1}, Texel{0, 0, 0, -1}, Texel{165, 168, 165, -1}, Texel{83, 84, 83, -1}}},
+         {Texel{248, 252, 248, -1},
+          Texel{0, 0, 0, -1},
+          Texel{165, 168, 165, -1},
+          Texel{83, 84, 83, -1}}},
     };
-    for (const BlockCase &c : cases) {
+    for (const BlockCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::size_t consumed = 0;
         auto out = decode(c.block, 4, 4, c.channels, c.kind, &consumed);
         EXPECT_EQ(consumed, c.block.size());
         for (int x = 0; x < 4; ++x) {
-            const unsigned char *t = &out[x * c.channels];
+            const unsigned char* t = &out[x * c.channels];
             Texel got = {t[0], t[1], t[2], c.channels == 4 ? t[3] : -1};
             EXPECT_EQ(got, c.row0[x]) << "texel " << x;
         }
@@ -138,7 +188,7 @@ TEST(DxtDecode, BlockOrderAndPartialBlocks) {
     auto out = decode(blocks, 6, 5, 3, 1, &consumed);
     EXPECT_EQ(consumed, 32u);
     auto texel = [&](int x, int y) {
-        const unsigned char *t = &out[(y * 6 + x) * 3];
+        const unsigned char* t = &out[(y * 6 + x) * 3];
         return Texel{t[0], t[1], t[2], -1};
     };
     EXPECT_EQ(texel(3, 3), (Texel{248, 0, 0, -1}));
@@ -155,7 +205,7 @@ TEST(DxtDecompress, DecodesTheStoredChainLevelByLevel) {
         SCOPED_TRACE(chain ? "with IMAGE_MIPMAPS" : "base level only");
         std::vector<unsigned char> blocks;
         for (unsigned c : colours) blocks = concat(blocks, colour_part(c, 0, 0));
-        auto *pixels = static_cast<unsigned char *>(std::malloc(blocks.size()));
+        auto* pixels = static_cast<unsigned char*>(std::malloc(blocks.size()));
         std::memcpy(pixels, blocks.data(), blocks.size());
         uint32_t w = 4, h = 2, ch = 3, format = IMAGE_DXT1 | (chain ? IMAGE_MIPMAPS : 0);
         EXPECT_EQ(dxt_decompress(&pixels, &w, &h, &ch, &format), 0);
@@ -163,10 +213,13 @@ TEST(DxtDecompress, DecodesTheStoredChainLevelByLevel) {
         EXPECT_EQ(w, 4u);
         EXPECT_EQ(h, 2u);
         EXPECT_EQ(ch, 3u);
-        EXPECT_EQ((Texel{pixels[21], pixels[22], pixels[23], -1}), (Texel{248, 0, 0, -1}));  // base (3, 1)
+        EXPECT_EQ((Texel{pixels[21], pixels[22], pixels[23], -1}),
+                  (Texel{248, 0, 0, -1}));  // base (3, 1)
         if (chain) {
-            EXPECT_EQ((Texel{pixels[27], pixels[28], pixels[29], -1}), (Texel{0, 252, 0, -1}));  // 2x1 (1, 0)
-            EXPECT_EQ((Texel{pixels[30], pixels[31], pixels[32], -1}), (Texel{0, 0, 248, -1}));  // 1x1
+            EXPECT_EQ((Texel{pixels[27], pixels[28], pixels[29], -1}),
+                      (Texel{0, 252, 0, -1}));  // 2x1 (1, 0)
+            EXPECT_EQ((Texel{pixels[30], pixels[31], pixels[32], -1}),
+                      (Texel{0, 0, 248, -1}));  // 1x1
         }
         std::free(pixels);
     }

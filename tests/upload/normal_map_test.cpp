@@ -10,14 +10,15 @@
 
 namespace {
 
-unsigned char *malloc_copy(const std::vector<unsigned char> &bytes) {
-    auto *p = static_cast<unsigned char *>(std::malloc(bytes.size()));
+unsigned char* malloc_copy(const std::vector<unsigned char>& bytes) {
+    auto* p = static_cast<unsigned char*>(std::malloc(bytes.size()));
     std::memcpy(p, bytes.data(), bytes.size());
     return p;
 }
 
 // A grey height map of w by h texels whose height at (x, y) the generator gives.
-template <typename F> std::vector<unsigned char> heights(uint32_t w, uint32_t h, F height) {
+template <typename F>
+std::vector<unsigned char> heights(uint32_t w, uint32_t h, F height) {
     std::vector<unsigned char> out;
     for (uint32_t y = 0; y < h; ++y)
         for (uint32_t x = 0; x < w; ++x) out.push_back((unsigned char)height(x, y));
@@ -26,10 +27,22 @@ template <typename F> std::vector<unsigned char> heights(uint32_t w, uint32_t h,
 
 // The normal map made as the texture does it: one grey channel, a 3x3 clamped Sobel window.
 std::vector<unsigned char> normal_map(std::vector<unsigned char> grey, uint32_t w, uint32_t h) {
-    unsigned char *pixels = malloc_copy(grey);
+    unsigned char* pixels = malloc_copy(grey);
     uint32_t width = w, height = h, channels = 1;
-    image_filter(&pixels, &width, &height, &channels, height_to_normal, 1, 1, 1, 1, IMAGE_EDGE_CLAMP,
-                 w, h, 3, nullptr);
+    image_filter(&pixels,
+                 &width,
+                 &height,
+                 &channels,
+                 height_to_normal,
+                 1,
+                 1,
+                 1,
+                 1,
+                 IMAGE_EDGE_CLAMP,
+                 w,
+                 h,
+                 3,
+                 nullptr);
     EXPECT_EQ(width, w);
     EXPECT_EQ(height, h);
     EXPECT_EQ(channels, 3u);
@@ -39,7 +52,7 @@ std::vector<unsigned char> normal_map(std::vector<unsigned char> grey, uint32_t 
 }
 
 struct NormalCase {
-    const char *name;
+    const char* name;
     std::vector<unsigned char> grey;  // 6 by 5 texels
     uint32_t x, y;
     std::array<int, 3> rgb;
@@ -69,10 +82,10 @@ TEST(NormalMap, SobelNormalsFromHeights) {
         {"beside an edge ridge", edgeRidge, W - 2, 2, {3, 127, 158}},
         {"on an edge ridge (clamped right)", edgeRidge, W - 1, 2, {3, 127, 158}},
     };
-    for (const NormalCase &c : cases) {
+    for (const NormalCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto n = normal_map(c.grey, W, H);
-        const unsigned char *t = &n[(c.y * W + c.x) * 3];
+        const unsigned char* t = &n[(c.y * W + c.x) * 3];
         EXPECT_EQ((std::array<int, 3>{t[0], t[1], t[2]}), c.rgb);
     }
 }
@@ -82,21 +95,26 @@ TEST(NormalMap, FilterWindowFollowsTheEdgeMode) {
     // 3 by 2, two channels: texel (x, y) holds (10 * y + x, 100 + x).
     std::vector<unsigned char> src;
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x) src.insert(src.end(), {(unsigned char)(10 * y + x), (unsigned char)(100 + x)});
+        for (int x = 0; x < 3; ++x)
+            src.insert(src.end(), {(unsigned char)(10 * y + x), (unsigned char)(100 + x)});
     // Writes the first channel of the whole 3x3 window as one 9-byte texel.
-    auto copyWindow = [](unsigned char *out, const unsigned char *window, void *user) {
-        ++*static_cast<int *>(user);
+    auto copyWindow = [](unsigned char* out, const unsigned char* window, void* user) {
+        ++*static_cast<int*>(user);
         for (int i = 0; i < 9; ++i) out[i] = window[2 * i];
         return 1;
     };
-    struct Mode { int mode; std::array<int, 9> cornerWindow; std::array<int, 9> lastWindow; };
+    struct Mode {
+        int mode;
+        std::array<int, 9> cornerWindow;
+        std::array<int, 9> lastWindow;
+    };
     const Mode modes[] = {
         {IMAGE_EDGE_CLAMP, {0, 0, 1, 0, 0, 1, 10, 10, 11}, {1, 2, 2, 11, 12, 12, 11, 12, 12}},
         {IMAGE_EDGE_WRAP, {12, 10, 11, 2, 0, 1, 12, 10, 11}, {1, 2, 0, 11, 12, 10, 1, 2, 0}},
     };
-    for (const Mode &m : modes) {
+    for (const Mode& m : modes) {
         SCOPED_TRACE(m.mode);
-        unsigned char *pixels = malloc_copy(src);
+        unsigned char* pixels = malloc_copy(src);
         uint32_t w = 3, h = 2, ch = 2;
         int calls = 0;
         image_filter(&pixels, &w, &h, &ch, copyWindow, 1, 1, 1, 1, m.mode, 3, 2, 9, &calls);
@@ -111,17 +129,23 @@ TEST(NormalMap, FilterWindowFollowsTheEdgeMode) {
 }
 
 TEST(NormalMap, GreyWeights) {
-    struct Case { std::vector<unsigned char> texel; int grey; };
+    struct Case {
+        std::vector<unsigned char> texel;
+        int grey;
+    };
     const Case cases[] = {
-        {{255, 0, 0}, 77}, {{0, 255, 0}, 150}, {{0, 0, 255}, 28}, {{255, 255, 255}, 255},
+        {{255, 0, 0}, 77},
+        {{0, 255, 0}, 150},
+        {{0, 0, 255}, 28},
+        {{255, 255, 255}, 255},
         {{0, 0, 0}, 0},
         {{255, 0, 0, 200}, 77},  // a fourth byte is stepped over
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.texel));
         std::vector<unsigned char> two = c.texel;
         two.insert(two.end(), c.texel.begin(), c.texel.end());
-        unsigned char *pixels = malloc_copy(two);
+        unsigned char* pixels = malloc_copy(two);
         uint32_t w = 2, h = 1, ch = uint32_t(c.texel.size());
         ASSERT_EQ(image_to_grey(&pixels, &w, &h, &ch), 0);
         EXPECT_EQ(ch, 1u);
@@ -133,8 +157,8 @@ TEST(NormalMap, GreyWeights) {
 
 TEST(NormalMap, GreyRefusesFewerThanThreeChannels) {
     for (uint32_t channels : {1u, 2u}) {
-        unsigned char *pixels = malloc_copy({1, 2, 3, 4});
-        unsigned char *before = pixels;
+        unsigned char* pixels = malloc_copy({1, 2, 3, 4});
+        unsigned char* before = pixels;
         uint32_t w = 4 / channels, h = 1, ch = channels;
         EXPECT_EQ(image_to_grey(&pixels, &w, &h, &ch), 4);
         EXPECT_EQ(pixels, before);

@@ -10,10 +10,13 @@
 namespace {
 
 struct Image {
-    unsigned char *pixels;
+    unsigned char* pixels;
     uint32_t width, height, channels;
-    Image(const std::vector<unsigned char> &bytes, uint32_t w, uint32_t h, uint32_t ch)
-        : pixels(static_cast<unsigned char *>(std::malloc(bytes.size()))), width(w), height(h), channels(ch) {
+    Image(const std::vector<unsigned char>& bytes, uint32_t w, uint32_t h, uint32_t ch)
+        : pixels(static_cast<unsigned char*>(std::malloc(bytes.size()))),
+          width(w),
+          height(h),
+          channels(ch) {
         std::memcpy(pixels, bytes.data(), bytes.size());
     }
     ~Image() { std::free(pixels); }
@@ -26,8 +29,22 @@ struct Image {
 
 TEST(NearestPow2, RoundsToTheNearestNotTheNextPower) {
     const std::pair<uint32_t, uint32_t> cases[] = {
-        {1, 1}, {2, 2}, {3, 4}, {4, 4}, {5, 4}, {6, 8}, {7, 8}, {11, 8}, {12, 16},
-        {200, 256}, {256, 256}, {300, 256}, {384, 512}, {640, 512}, {768, 1024}, {1023, 1024},
+        {1, 1},
+        {2, 2},
+        {3, 4},
+        {4, 4},
+        {5, 4},
+        {6, 8},
+        {7, 8},
+        {11, 8},
+        {12, 16},
+        {200, 256},
+        {256, 256},
+        {300, 256},
+        {384, 512},
+        {640, 512},
+        {768, 1024},
+        {1023, 1024},
     };
     for (auto [v, expected] : cases) EXPECT_EQ(nearest_pow2(v), expected) << v;
 }
@@ -35,14 +52,12 @@ TEST(NearestPow2, RoundsToTheNearestNotTheNextPower) {
 // Expected bytes worked by hand from the 8-bit positions: columns at 0, 170/256, 1 + 85/256 and
 // exactly 2; rows at 0 and 255/256.
 TEST(ImageResize, BilinearWithEightBitFractions) {
-    Image img({0, 100, 200,
-               50, 150, 250}, 3, 2, 1);
+    Image img({0, 100, 200, 50, 150, 250}, 3, 2, 1);
     image_resize(&img.pixels, &img.width, &img.height, &img.channels, 4, 2);
     EXPECT_EQ(img.width, 4u);
     EXPECT_EQ(img.height, 2u);
     EXPECT_EQ(img.channels, 1u);
-    EXPECT_EQ(img.bytes(), (std::vector<unsigned char>{0, 66, 133, 200,
-                                                       49, 116, 183, 249}));
+    EXPECT_EQ(img.bytes(), (std::vector<unsigned char>{0, 66, 133, 200, 49, 116, 183, 249}));
 }
 
 TEST(ImageResize, ChannelsInterpolateIndependently) {
@@ -75,7 +90,10 @@ TEST(ImageResize, SideOfOneKeepsItsOnlyRow) {
 }
 
 TEST(MipChainSize, SumsEveryLevelDownToOneByOne) {
-    struct Case { uint32_t w, h, bpt; std::size_t bytes; };
+    struct Case {
+        uint32_t w, h, bpt;
+        std::size_t bytes;
+    };
     const Case cases[] = {
         {1, 1, 4, 4},
         {4, 1, 3, (4 + 2 + 1) * 3},
@@ -83,13 +101,13 @@ TEST(MipChainSize, SumsEveryLevelDownToOneByOne) {
         {256, 256, 3, 3 * (65536 + 16384 + 4096 + 1024 + 256 + 64 + 16 + 4 + 1)},
         {2, 8, 2, 2 * (16 + 4 + 2 + 1)},
     };
-    for (const Case &c : cases) EXPECT_EQ(mip_chain_size(c.w, c.h, c.bpt), c.bytes) << c.w << "x" << c.h;
+    for (const Case& c : cases)
+        EXPECT_EQ(mip_chain_size(c.w, c.h, c.bpt), c.bytes) << c.w << "x" << c.h;
 }
 
 TEST(MipReduce, RoundedAverageOfEachBlock) {
     // 4 by 2, one channel: blocks {1,2,2,2} -> 2, {0,0,0,1} -> 0 (3/4 rounds down), {0,1,0,1} -> 1.
-    const std::vector<unsigned char> src = {1, 2, 0, 0,
-                                            2, 2, 0, 1};
+    const std::vector<unsigned char> src = {1, 2, 0, 0, 2, 2, 0, 1};
     unsigned char dst[2] = {0xEE, 0xEE};
     mip_reduce(dst, src.data(), 4, 2, 1, 0);
     EXPECT_EQ(dst[0], 2);

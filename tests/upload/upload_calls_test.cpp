@@ -22,7 +22,7 @@ using Bytes = std::vector<unsigned char>;
 
 Bytes pattern(std::size_t n, uint32_t seed) {
     Bytes out(n);
-    for (auto &b : out) {
+    for (auto& b : out) {
         seed = seed * 1664525u + 1013904223u;
         b = (unsigned char)(seed >> 24);
     }
@@ -31,21 +31,31 @@ Bytes pattern(std::size_t n, uint32_t seed) {
 
 // An image as a texture holds it before the upload, with the texture's defaults.
 struct Upload {
-    unsigned char *pixels;
+    unsigned char* pixels;
     uint32_t width, height, channels, dataFormat;
     GLenum internalFormat = GL_RGB8;
     GLenum minFilter = GL_LINEAR_MIPMAP_LINEAR;
     int flags = 0;
 
-    Upload(const Bytes &bytes, uint32_t w, uint32_t h, uint32_t ch, uint32_t format = IMAGE_PLAIN)
-        : pixels(static_cast<unsigned char *>(std::malloc(bytes.size()))), width(w), height(h),
-          channels(ch), dataFormat(format) {
+    Upload(const Bytes& bytes, uint32_t w, uint32_t h, uint32_t ch, uint32_t format = IMAGE_PLAIN)
+        : pixels(static_cast<unsigned char*>(std::malloc(bytes.size()))),
+          width(w),
+          height(h),
+          channels(ch),
+          dataFormat(format) {
         std::memcpy(pixels, bytes.data(), bytes.size());
     }
     ~Upload() { std::free(pixels); }
     void run() {
-        upload_image_2d(GL_TEXTURE_2D, &pixels, &width, &height, &channels, &dataFormat,
-                        &internalFormat, &minFilter, flags);
+        upload_image_2d(GL_TEXTURE_2D,
+                        &pixels,
+                        &width,
+                        &height,
+                        &channels,
+                        &dataFormat,
+                        &internalFormat,
+                        &minFilter,
+                        flags);
     }
 };
 
@@ -63,22 +73,33 @@ protected:
         glext::hasExtTextureCompressionS3tc = available;
     }
     static std::vector<glrec::Call> images() { return glrec::callsNamed("glTexImage2D"); }
-    static std::vector<glrec::Call> compressed() { return glrec::callsNamed("glCompressedTexImage2DARB"); }
+    static std::vector<glrec::Call> compressed() {
+        return glrec::callsNamed("glCompressedTexImage2DARB");
+    }
 };
 
 glrec::Call texImage(int level, GLenum internalFormat, uint32_t w, uint32_t h, GLenum format) {
-    return glrec::Call("glTexImage2D", {GL_TEXTURE_2D, double(level), double(internalFormat), double(w),
-                                        double(h), 0, double(format), GL_UNSIGNED_BYTE});
+    return glrec::Call("glTexImage2D",
+                       {GL_TEXTURE_2D,
+                        double(level),
+                        double(internalFormat),
+                        double(w),
+                        double(h),
+                        0,
+                        double(format),
+                        GL_UNSIGNED_BYTE});
 }
 
 // The next level as a box filter makes it: each byte the rounded average of its 2x2 block.
-Bytes box_reduce(const Bytes &level, uint32_t w, uint32_t h, uint32_t ch) {
+Bytes box_reduce(const Bytes& level, uint32_t w, uint32_t h, uint32_t ch) {
     Bytes out;
     for (uint32_t y = 0; y < h; y += 2)
         for (uint32_t x = 0; x < w; x += 2)
             for (uint32_t k = 0; k < ch; ++k) {
                 auto at = [&](uint32_t xx, uint32_t yy) { return level[(yy * w + xx) * ch + k]; };
-                out.push_back((unsigned char)((at(x, y) + at(x + 1, y) + at(x, y + 1) + at(x + 1, y + 1) + 2) / 4));
+                out.push_back((
+                    unsigned char)((at(x, y) + at(x + 1, y) + at(x, y + 1) + at(x + 1, y + 1) + 2) /
+                                   4));
             }
     return out;
 }
@@ -117,7 +138,9 @@ TEST_F(UploadCalls, NonMipmapFiltersUploadOneLevel) {
 }
 
 TEST_F(UploadCalls, SidesAreResampledToTheNearestPowerOfTwoFirst) {
-    struct Case { uint32_t w, h, pw, ph; };
+    struct Case {
+        uint32_t w, h, pw, ph;
+    };
     for (Case c : {Case{300, 200, 256, 256}, Case{640, 480, 512, 512}, Case{1, 3, 1, 4}}) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
         glrec::clearLog();
@@ -128,11 +151,17 @@ TEST_F(UploadCalls, SidesAreResampledToTheNearestPowerOfTwoFirst) {
         EXPECT_EQ(img.height, c.ph);
         // The resampled image is what goes up, and its chain starts from the new size.
         Upload reference(src, c.w, c.h, 3);
-        image_resize(&reference.pixels, &reference.width, &reference.height, &reference.channels, c.pw, c.ph);
+        image_resize(&reference.pixels,
+                     &reference.width,
+                     &reference.height,
+                     &reference.channels,
+                     c.pw,
+                     c.ph);
         auto levels = images();
         ASSERT_FALSE(levels.empty());
         EXPECT_EQ(levels[0], texImage(0, GL_RGB8, c.pw, c.ph, GL_RGB));
-        EXPECT_EQ(levels[0].data, Bytes(reference.pixels, reference.pixels + std::size_t(c.pw) * c.ph * 3));
+        EXPECT_EQ(levels[0].data,
+                  Bytes(reference.pixels, reference.pixels + std::size_t(c.pw) * c.ph * 3));
         EXPECT_EQ(levels[1], texImage(1, GL_RGB8, c.pw > 1 ? c.pw / 2 : 1, c.ph / 2, GL_RGB));
     }
 }
@@ -147,10 +176,16 @@ TEST_F(UploadCalls, NormalMapLevelsAreRenormalised) {
     for (int i = 0; i < 16; ++i) {
         uniform.insert(uniform.end(), plusX.begin(), plusX.end());
         const bool x = (i % 4 + i / 4) % 2 == 0;
-        mixed.insert(mixed.end(), {(unsigned char)(x ? 255 : 128), 128, (unsigned char)(x ? 128 : 255)});
+        mixed.insert(mixed.end(),
+                     {(unsigned char)(x ? 255 : 128), 128, (unsigned char)(x ? 128 : 255)});
     }
-    struct Case { const char *name; Bytes texels; int red, blue; };
-    for (const Case &c : {Case{"uniform +x", uniform, 255, 127}, Case{"+x beside +z", mixed, 217, 217}}) {
+    struct Case {
+        const char* name;
+        Bytes texels;
+        int red, blue;
+    };
+    for (const Case& c :
+         {Case{"uniform +x", uniform, 255, 127}, Case{"+x beside +z", mixed, 217, 217}}) {
         SCOPED_TRACE(c.name);
         glrec::clearLog();
         Upload img(c.texels, 4, 4, 3);
@@ -159,7 +194,7 @@ TEST_F(UploadCalls, NormalMapLevelsAreRenormalised) {
         auto levels = images();
         ASSERT_EQ(levels.size(), 3u);
         for (int level = 1; level < 3; ++level) {
-            const Bytes &d = levels[level].data;
+            const Bytes& d = levels[level].data;
             ASSERT_EQ(d.size(), level == 1 ? 12u : 3u);
             for (std::size_t t = 0; t < d.size(); t += 3) {
                 EXPECT_NEAR(d[t], c.red, 1) << "level " << level;
@@ -174,8 +209,15 @@ TEST_F(UploadCalls, NormalMapLevelsAreRenormalised) {
 }
 
 TEST_F(UploadCalls, PixelFormatFollowsTheChannelCount) {
-    struct Case { uint32_t channels; GLenum format; };
-    for (Case c : {Case{1, GL_LUMINANCE}, Case{2, kDudv}, Case{3, GL_RGB}, Case{4, GL_RGBA}, Case{5, GL_RGB}}) {
+    struct Case {
+        uint32_t channels;
+        GLenum format;
+    };
+    for (Case c : {Case{1, GL_LUMINANCE},
+                   Case{2, kDudv},
+                   Case{3, GL_RGB},
+                   Case{4, GL_RGBA},
+                   Case{5, GL_RGB}}) {
         SCOPED_TRACE(c.channels);
         glrec::clearLog();
         Upload img(pattern(4 * c.channels, 4), 2, 2, c.channels);
@@ -215,7 +257,7 @@ TEST_F(UploadCalls, UnknownKindsUploadNothing) {
 namespace {
 
 struct CompressedCase {
-    const char *name;
+    const char* name;
     uint32_t kind, channels;
     bool chain;
     GLenum internalFormat;
@@ -235,14 +277,14 @@ const CompressedCase kCompressedCases[] = {
 const uint32_t kLevelBlocks[] = {8, 2, 1, 1, 1};
 const uint32_t kLevelWidth[] = {16, 8, 4, 2, 1}, kLevelHeight[] = {8, 4, 2, 1, 1};
 
-Bytes compressed_image(const CompressedCase &c) {
+Bytes compressed_image(const CompressedCase& c) {
     return pattern((c.chain ? 13 : 8) * c.blockBytes, 7 + c.kind);
 }
 
 }  // namespace
 
 TEST_F(UploadCalls, WithS3tcDxtGoesUpCompressedLevelByLevel) {
-    for (const CompressedCase &c : kCompressedCases) {
+    for (const CompressedCase& c : kCompressedCases) {
         SCOPED_TRACE(c.name);
         glrec::clearLog();
         const Bytes blocks = compressed_image(c);
@@ -256,10 +298,17 @@ TEST_F(UploadCalls, WithS3tcDxtGoesUpCompressedLevelByLevel) {
         std::size_t offset = 0;
         for (std::size_t l = 0; l < levels.size(); ++l) {
             const std::size_t size = kLevelBlocks[l] * c.blockBytes;
-            EXPECT_EQ(levels[l], glrec::Call("glCompressedTexImage2DARB",
-                                             {GL_TEXTURE_2D, double(l), double(c.internalFormat),
-                                              double(kLevelWidth[l]), double(kLevelHeight[l]), 0, double(size)}));
-            EXPECT_EQ(levels[l].data, Bytes(blocks.begin() + offset, blocks.begin() + offset + size));
+            EXPECT_EQ(levels[l],
+                      glrec::Call("glCompressedTexImage2DARB",
+                                  {GL_TEXTURE_2D,
+                                   double(l),
+                                   double(c.internalFormat),
+                                   double(kLevelWidth[l]),
+                                   double(kLevelHeight[l]),
+                                   0,
+                                   double(size)}));
+            EXPECT_EQ(levels[l].data,
+                      Bytes(blocks.begin() + offset, blocks.begin() + offset + size));
             offset += size;
         }
     }
@@ -268,14 +317,17 @@ TEST_F(UploadCalls, WithS3tcDxtGoesUpCompressedLevelByLevel) {
 // Without S3TC in the driver (or without its entry point), the blocks are decoded here and sent
 // as 16-bit texels; a stored chain is used as decoded, a missing one generated.
 TEST_F(UploadCalls, WithoutS3tcDxtIsDecodedInSoftware) {
-    struct Driver { const char *name; bool arb, s3tc, entryPoint; };
+    struct Driver {
+        const char* name;
+        bool arb, s3tc, entryPoint;
+    };
     const Driver drivers[] = {
         {"no S3TC", true, false, true},
         {"no compression at all", false, false, true},
         {"entry point missing", true, true, false},
     };
-    for (const Driver &driver : drivers) {
-        for (const CompressedCase &c : kCompressedCases) {
+    for (const Driver& driver : drivers) {
+        for (const CompressedCase& c : kCompressedCases) {
             SCOPED_TRACE(testing::Message() << driver.name << ", " << c.name);
             glrec::clearLog();
             glext::hasArbTextureCompression = driver.arb;
@@ -286,7 +338,11 @@ TEST_F(UploadCalls, WithoutS3tcDxtIsDecodedInSoftware) {
             Upload img(blocks, 16, 8, c.channels, format);
             img.run();
             Upload decoded(blocks, 16, 8, c.channels, format);
-            dxt_decompress(&decoded.pixels, &decoded.width, &decoded.height, &decoded.channels, &decoded.dataFormat);
+            dxt_decompress(&decoded.pixels,
+                           &decoded.width,
+                           &decoded.height,
+                           &decoded.channels,
+                           &decoded.dataFormat);
 
             const GLenum internal = c.channels == 4 ? GL_RGBA4 : GL_RGB5;
             const GLenum pixelFormat = c.channels == 4 ? GL_RGBA : GL_RGB;
@@ -300,15 +356,20 @@ TEST_F(UploadCalls, WithoutS3tcDxtIsDecodedInSoftware) {
             for (std::size_t l = 0; l < 5; ++l) {
                 const uint32_t w = kLevelWidth[l], h = kLevelHeight[l];
                 EXPECT_EQ(levels[l], texImage(int(l), internal, w, h, pixelFormat));
-                if (c.chain) expected = Bytes(decoded.pixels + offset, decoded.pixels + offset + w * h * c.channels);
+                if (c.chain)
+                    expected = Bytes(decoded.pixels + offset,
+                                     decoded.pixels + offset + w * h * c.channels);
                 EXPECT_EQ(levels[l].data, expected) << "level " << l;
                 offset += w * h * c.channels;
                 if (!c.chain && w * h > 1) {
-                    // Generated levels halve each side above 1, so a 2x1 level pairs vertically with itself.
+                    // Generated levels halve each side above 1, so a 2x1 level pairs vertically
+                    // with itself.
                     Bytes next;
                     if (h == 1) {
                         for (uint32_t k = 0; k < c.channels; ++k)
-                            next.push_back((unsigned char)((2 * expected[k] + 2 * expected[c.channels + k] + 2) / 4));
+                            next.push_back((unsigned char)((2 * expected[k] +
+                                                            2 * expected[c.channels + k] + 2) /
+                                                           4));
                     } else {
                         next = box_reduce(expected, w, h, c.channels);
                     }
@@ -339,9 +400,13 @@ TEST_F(UploadCalls, NonPowerOfTwoCompressedImagesAreDecodedThenResampled) {
     Upload img(blocks, 12, 4, 3, IMAGE_DXT1 | IMAGE_MIPMAPS);
     img.run();
     Upload reference(blocks, 12, 4, 3, IMAGE_DXT1);
-    dxt_decompress(&reference.pixels, &reference.width, &reference.height, &reference.channels,
+    dxt_decompress(&reference.pixels,
+                   &reference.width,
+                   &reference.height,
+                   &reference.channels,
                    &reference.dataFormat);
-    image_resize(&reference.pixels, &reference.width, &reference.height, &reference.channels, 16, 4);
+    image_resize(
+        &reference.pixels, &reference.width, &reference.height, &reference.channels, 16, 4);
 
     EXPECT_TRUE(compressed().empty());
     EXPECT_EQ(img.width, 16u);

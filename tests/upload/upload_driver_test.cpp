@@ -34,7 +34,7 @@ protected:
 };
 
 struct DxtImage {
-    const char *name;
+    const char* name;
     uint32_t kind, channels, width, height;
     GLenum compressedFormat, decodedFormat;
 };
@@ -46,24 +46,25 @@ const DxtImage kImages[] = {
 
 // Arbitrary blocks for the whole chain: every bit pattern is a valid block, and a random one
 // reaches both colour modes of DXT1 and both alpha modes of DXT5 many times over.
-Bytes random_chain(const DxtImage &img) {
+Bytes random_chain(const DxtImage& img) {
     const std::size_t blockBytes = img.kind == IMAGE_DXT1 ? 8 : 16;
     std::size_t blocks = 0;
-    for (uint32_t w = img.width, h = img.height;; w = std::max(w / 2, 1u), h = std::max(h / 2, 1u)) {
+    for (uint32_t w = img.width, h = img.height;;
+         w = std::max(w / 2, 1u), h = std::max(h / 2, 1u)) {
         blocks += ((w + 3) / 4) * ((h + 3) / 4);
         if (w == 1 && h == 1) break;
     }
     Bytes out(blocks * blockBytes);
     uint32_t seed = 12345 + img.kind;
-    for (auto &b : out) {
+    for (auto& b : out) {
         seed = seed * 1664525u + 1013904223u;
         b = (unsigned char)(seed >> 24);
     }
     return out;
 }
 
-unsigned char *malloc_copy(const Bytes &bytes) {
-    auto *p = static_cast<unsigned char *>(std::malloc(bytes.size()));
+unsigned char* malloc_copy(const Bytes& bytes) {
+    auto* p = static_cast<unsigned char*>(std::malloc(bytes.size()));
     std::memcpy(p, bytes.data(), bytes.size());
     return p;
 }
@@ -77,9 +78,9 @@ GLint levelParameter(GLint level, GLenum name) {
 // Uploads the image's chain as a texture would, and returns the largest difference per channel
 // between what the driver reads back and dxt_decompress's texels, each passed through `expect`.
 template <typename Expect>
-std::vector<int> upload_and_compare(const DxtImage &img, Expect expect, GLenum *internalFormatOut) {
+std::vector<int> upload_and_compare(const DxtImage& img, Expect expect, GLenum* internalFormatOut) {
     const Bytes blocks = random_chain(img);
-    unsigned char *pixels = malloc_copy(blocks);
+    unsigned char* pixels = malloc_copy(blocks);
     uint32_t w = img.width, h = img.height, ch = img.channels, format = img.kind | IMAGE_MIPMAPS;
     GLenum internalFormat = GL_RGB8, minFilter = GL_LINEAR_MIPMAP_LINEAR;
 
@@ -91,19 +92,26 @@ std::vector<int> upload_and_compare(const DxtImage &img, Expect expect, GLenum *
     std::free(pixels);
     *internalFormatOut = internalFormat;
 
-    unsigned char *decoded = malloc_copy(blocks);
-    uint32_t dw = img.width, dh = img.height, dch = img.channels, dformat = img.kind | IMAGE_MIPMAPS;
+    unsigned char* decoded = malloc_copy(blocks);
+    uint32_t dw = img.width, dh = img.height, dch = img.channels,
+             dformat = img.kind | IMAGE_MIPMAPS;
     dxt_decompress(&decoded, &dw, &dh, &dch, &dformat);
 
     std::vector<int> worst(img.channels, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    const unsigned char *reference = decoded;
+    const unsigned char* reference = decoded;
     for (GLint level = 0;; ++level) {
-        const uint32_t lw = std::max(img.width >> level, 1u), lh = std::max(img.height >> level, 1u);
-        EXPECT_EQ(levelParameter(level, GL_TEXTURE_WIDTH), GLint(lw)) << img.name << " level " << level;
-        EXPECT_EQ(levelParameter(level, GL_TEXTURE_HEIGHT), GLint(lh)) << img.name << " level " << level;
+        const uint32_t lw = std::max(img.width >> level, 1u),
+                       lh = std::max(img.height >> level, 1u);
+        EXPECT_EQ(levelParameter(level, GL_TEXTURE_WIDTH), GLint(lw))
+            << img.name << " level " << level;
+        EXPECT_EQ(levelParameter(level, GL_TEXTURE_HEIGHT), GLint(lh))
+            << img.name << " level " << level;
         Bytes readBack(std::size_t(lw) * lh * img.channels);
-        glGetTexImage(GL_TEXTURE_2D, level, img.channels == 4 ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE,
+        glGetTexImage(GL_TEXTURE_2D,
+                      level,
+                      img.channels == 4 ? GL_RGBA : GL_RGB,
+                      GL_UNSIGNED_BYTE,
                       readBack.data());
         for (std::size_t i = 0; i < readBack.size(); ++i) {
             const std::size_t c = i % img.channels;
@@ -118,9 +126,9 @@ std::vector<int> upload_and_compare(const DxtImage &img, Expect expect, GLenum *
     return worst;
 }
 
-void report(const char *what, const DxtImage &img, const std::vector<int> &worst) {
-    std::cout << what << " " << img.name << ": largest difference R " << worst[0] << ", G " << worst[1]
-              << ", B " << worst[2];
+void report(const char* what, const DxtImage& img, const std::vector<int>& worst) {
+    std::cout << what << " " << img.name << ": largest difference R " << worst[0] << ", G "
+              << worst[1] << ", B " << worst[2];
     if (worst.size() > 3) std::cout << ", A " << worst[3];
     std::cout << std::endl;
 }
@@ -137,10 +145,11 @@ void report(const char *what, const DxtImage &img, const std::vector<int> &worst
 TEST_F(UploadDriver, CompressedChainsReadBackWithinBitReplication) {
     ASSERT_TRUE(glext::hasArbTextureCompression && glext::hasExtTextureCompressionS3tc)
         << "the driver should offer S3TC here";
-    for (const DxtImage &img : kImages) {
+    for (const DxtImage& img : kImages) {
         SCOPED_TRACE(img.name);
         GLenum internalFormat = 0;
-        auto worst = upload_and_compare(img, [](unsigned char v, std::size_t) { return int(v); }, &internalFormat);
+        auto worst = upload_and_compare(
+            img, [](unsigned char v, std::size_t) { return int(v); }, &internalFormat);
         report("compressed", img, worst);
         EXPECT_EQ(internalFormat, img.compressedFormat);
         EXPECT_LE(worst[0], 8);
@@ -166,22 +175,35 @@ int requantise(int v, int bits) {
 TEST_F(UploadDriver, WithoutS3tcTheDecodedTexelsGoUp) {
     ASSERT_TRUE(std::getenv("MESA_EXTENSION_OVERRIDE")) << "run with the extension hidden";
     ASSERT_FALSE(glext::hasExtTextureCompressionS3tc);
-    for (const DxtImage &img : kImages) {
+    for (const DxtImage& img : kImages) {
         SCOPED_TRACE(img.name);
         // The stored precision is the driver's choice for the requested format; ask it.
         GLuint probe = 0;
         glGenTextures(1, &probe);
         glBindTexture(GL_TEXTURE_2D, probe);
-        glTexImage2D(GL_TEXTURE_2D, 0, GLint(img.decodedFormat), 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        const int bits[4] = {levelParameter(0, GL_TEXTURE_RED_SIZE), levelParameter(0, GL_TEXTURE_GREEN_SIZE),
-                             levelParameter(0, GL_TEXTURE_BLUE_SIZE), levelParameter(0, GL_TEXTURE_ALPHA_SIZE)};
+        glTexImage2D(GL_TEXTURE_2D,
+                     0,
+                     GLint(img.decodedFormat),
+                     4,
+                     4,
+                     0,
+                     GL_RGBA,
+                     GL_UNSIGNED_BYTE,
+                     nullptr);
+        const int bits[4] = {levelParameter(0, GL_TEXTURE_RED_SIZE),
+                             levelParameter(0, GL_TEXTURE_GREEN_SIZE),
+                             levelParameter(0, GL_TEXTURE_BLUE_SIZE),
+                             levelParameter(0, GL_TEXTURE_ALPHA_SIZE)};
         glDeleteTextures(1, &probe);
 
         GLenum internalFormat = 0;
         auto worst = upload_and_compare(
-            img, [&](unsigned char v, std::size_t c) { return requantise(v, bits[c]); }, &internalFormat);
+            img,
+            [&](unsigned char v, std::size_t c) { return requantise(v, bits[c]); },
+            &internalFormat);
         report("decoded", img, worst);
-        std::cout << "  stored as " << bits[0] << bits[1] << bits[2] << bits[3] << " bits" << std::endl;
+        std::cout << "  stored as " << bits[0] << bits[1] << bits[2] << bits[3] << " bits"
+                  << std::endl;
         EXPECT_EQ(internalFormat, img.decodedFormat);
         for (int w : worst) EXPECT_LE(w, 1);
     }

@@ -47,8 +47,8 @@ struct CaptureScene {
     float pitch = cameraStartPitch;
     float yaw = cameraStartYaw;
     float roll = cameraStartRoll;
-    Renderer *renderer = nullptr;
-    ParticleSystem *particles = nullptr;
+    Renderer* renderer = nullptr;
+    ParticleSystem* particles = nullptr;
     int fontTexture = -1;
     int woodTexture = -1;
     int woodBumpTexture = -1;
@@ -57,10 +57,22 @@ struct CaptureScene {
     SpotLight spotlight{};
 
     SceneMembers members() {
-        return SceneMembers{width,       height,          keys,           showFrameRate,
-                            cameraPos,   pitch,           yaw,            roll,
-                            renderer,    particles,       fontTexture,    woodTexture,
-                            woodBumpTexture, particleTexture, metalTexture, spotlight};
+        return SceneMembers{width,
+                            height,
+                            keys,
+                            showFrameRate,
+                            cameraPos,
+                            pitch,
+                            yaw,
+                            roll,
+                            renderer,
+                            particles,
+                            fontTexture,
+                            woodTexture,
+                            woodBumpTexture,
+                            particleTexture,
+                            metalTexture,
+                            spotlight};
     }
 };
 
@@ -69,11 +81,11 @@ struct CaptureTime {
     long frame;        // index of the frame at that time, 1/60 s apart
 };
 
-const char *glExtensionString() {
-    return reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS));
+const char* glExtensionString() {
+    return reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
 }
 
-PROC sdlProcAddress(const char *name) {
+PROC sdlProcAddress(const char* name) {
     return reinterpret_cast<PROC>(SDL_GL_GetProcAddress(name));
 }
 
@@ -82,12 +94,12 @@ bool loadExtensions() {
     loader.loadGlExtensions(nullptr);
     RequiredExtensions check = CheckRequiredExtensions();
     if (std::strlen(check.missing.GetString()) == 0) return true;
-    std::fprintf(stderr, "gobo-capture: missing required extensions:\n%s",
-                 check.missing.GetString());
+    std::fprintf(
+        stderr, "gobo-capture: missing required extensions:\n%s", check.missing.GetString());
     return false;
 }
 
-void tearDown(CaptureScene &scene) {
+void tearDown(CaptureScene& scene) {
     if (scene.renderer) {
         scene.renderer->releaseTextures();
         delete scene.renderer;
@@ -95,26 +107,27 @@ void tearDown(CaptureScene &scene) {
     }
 }
 
-bool parseTimes(const char *list, std::vector<CaptureTime> &times) {
+bool parseTimes(const char* list, std::vector<CaptureTime>& times) {
     std::string all(list);
     size_t start = 0;
     while (start <= all.size()) {
         size_t end = all.find(',', start);
         if (end == std::string::npos) end = all.size();
         std::string text = all.substr(start, end - start);
-        char *rest = nullptr;
+        char* rest = nullptr;
         double t = std::strtod(text.c_str(), &rest);
         if (text.empty() || *rest != '\0' || !(t >= 0) || t > 36000) return false;
         times.push_back(CaptureTime{text, std::lround(t / captureStep)});
         start = end + 1;
     }
-    std::sort(times.begin(), times.end(),
-              [](const CaptureTime &a, const CaptureTime &b) { return a.frame < b.frame; });
+    std::sort(times.begin(), times.end(), [](const CaptureTime& a, const CaptureTime& b) {
+        return a.frame < b.frame;
+    });
     return true;
 }
 
-int captureTimes(CaptureWindow &window, CaptureScene &scene, const std::vector<CaptureTime> &times,
-                 const std::string &prefix) {
+int captureTimes(CaptureWindow& window, CaptureScene& scene, const std::vector<CaptureTime>& times,
+                 const std::string& prefix) {
     SceneMembers members = scene.members();
     FrameState state;
     size_t next = 0;
@@ -145,7 +158,7 @@ std::uint64_t nanoseconds() {
         .count();
 }
 
-int runFrames(CaptureWindow &window, CaptureScene &scene, long count) {
+int runFrames(CaptureWindow& window, CaptureScene& scene, long count) {
     SceneMembers members = scene.members();
     FrameState state;
     const double wallStart = nanoseconds() * 1e-9;
@@ -161,7 +174,8 @@ int runFrames(CaptureWindow &window, CaptureScene &scene, long count) {
     const double process = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
     std::printf("frames %ld\nseconds %.3f\nframes per second %.2f\n", count, wall, count / wall);
     std::printf("CPU ms per frame (main thread) %.3f\nCPU ms per frame (process) %.3f\n",
-                thread * 1000 / count, process * 1000 / count);
+                thread * 1000 / count,
+                process * 1000 / count);
     std::printf("particles %d\n", scene.particles->particles.elementCount);
     return 0;
 }
@@ -170,11 +184,14 @@ double milliseconds() { return nanoseconds() * 1e-6; }
 
 // The set-up's parts one by one, outside the set-up, on files already in the page cache.
 void printSetUpParts() {
-    static const char *const files[6] = {"..\\Textures\\Spotlight.png", "..\\Textures\\font2.dds",
-                                         "..\\Textures\\Particle.png",  "..\\Textures\\Wood.dds",
-                                         "..\\Textures\\WoodBump.png",  "..\\Textures\\metalvent2.jpg"};
+    static const char* const files[6] = {"..\\Textures\\Spotlight.png",
+                                         "..\\Textures\\font2.dds",
+                                         "..\\Textures\\Particle.png",
+                                         "..\\Textures\\Wood.dds",
+                                         "..\\Textures\\WoodBump.png",
+                                         "..\\Textures\\metalvent2.jpg"};
     double reading = 0;
-    for (const char *file : files) {
+    for (const char* file : files) {
         ImageTexture texture;
         const double start = milliseconds();
         texture.load(file);
@@ -194,8 +211,8 @@ void printSetUpParts() {
     std::printf("  light vector volume (64)         %8.2f ms\n", milliseconds() - start);
 }
 
-int measureStartUp(double mainStart, double windowReady, double extensionsReady, CaptureWindow &window,
-                   CaptureScene &scene) {
+int measureStartUp(double mainStart, double windowReady, double extensionsReady,
+                   CaptureWindow& window, CaptureScene& scene) {
     SceneMembers members = scene.members();
     const double setUpStart = milliseconds();
     setUpScene(members);
@@ -220,15 +237,16 @@ int measureStartUp(double mainStart, double windowReady, double extensionsReady,
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: gobo-capture --times T1,T2,... --out PREFIX\n"
-                         "       gobo-capture --frames N\n"
-                         "       gobo-capture --startup\n");
+    std::fprintf(stderr,
+                 "usage: gobo-capture --times T1,T2,... --out PREFIX\n"
+                 "       gobo-capture --frames N\n"
+                 "       gobo-capture --startup\n");
     return 2;
 }
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     const double mainStart = milliseconds();
     std::vector<CaptureTime> times;
     std::string prefix;
@@ -264,7 +282,8 @@ int main(int argc, char **argv) {
     CaptureScene scene;
     SceneMembers members = scene.members();
     setUpScene(members);
-    int status = frames ? runFrames(window, scene, frames) : captureTimes(window, scene, times, prefix);
+    int status =
+        frames ? runFrames(window, scene, frames) : captureTimes(window, scene, times, prefix);
     tearDown(scene);
     return status;
 }

@@ -16,7 +16,11 @@ CaptureWindow::CaptureWindow(int width, int height) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-    m_window = SDL_CreateWindow("OpenGL", 0, 0, width, height,
+    m_window = SDL_CreateWindow("OpenGL",
+                                0,
+                                0,
+                                width,
+                                height,
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
     if (!m_window) {
         std::fprintf(stderr, "gobo-capture: %s\n", SDL_GetError());

@@ -8,13 +8,13 @@ class CaptureWindow {
 public:
     CaptureWindow(int width, int height);
     ~CaptureWindow();
-    CaptureWindow(const CaptureWindow &) = delete;
-    CaptureWindow &operator=(const CaptureWindow &) = delete;
+    CaptureWindow(const CaptureWindow&) = delete;
+    CaptureWindow& operator=(const CaptureWindow&) = delete;
 
     bool ok() const { return m_context != nullptr; }
     void swap();
 
 private:
-    SDL_Window *m_window = nullptr;
-    void *m_context = nullptr;
+    SDL_Window* m_window = nullptr;
+    void* m_context = nullptr;
 };

@@ -14,51 +14,51 @@ namespace {
 // build never leaves a truncated texture that looks up to date.
 template <typename Write>
 bool write_file(const std::string& folder, const char* name, Write write) {
-  std::string path = folder + "/" + name;
-  std::string temporary = path + ".part";
-  if (!write(temporary)) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::perror(path.c_str());
-    return false;
-  }
-  return true;
+    std::string path = folder + "/" + name;
+    std::string temporary = path + ".part";
+    if (!write(temporary)) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::perror(path.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s <output folder> <TrueType font>\n", argv[0]);
-    return 2;
-  }
-  const std::string folder = argv[1];
-  const std::string fontFile = argv[2];
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <output folder> <TrueType font>\n", argv[0]);
+        return 2;
+    }
+    const std::string folder = argv[1];
+    const std::string fontFile = argv[2];
 
-  Raster font = draw_font(512, fontFile);
-  if (font.data.empty()) return 1;
-  WoodMaps wood = draw_wood(512);
+    Raster font = draw_font(512, fontFile);
+    if (font.data.empty()) return 1;
+    WoodMaps wood = draw_wood(512);
 
-  bool ok = true;
-  ok = ok && write_file(folder, "Spotlight.png", [&](const std::string& p) {
-         return write_png(p, draw_spotlight(256));
-       });
-  ok = ok && write_file(folder, "font2.dds", [&](const std::string& p) {
-         return write_dds(p, mip_chain(font), DxtKind::Dxt5);
-       });
-  ok = ok && write_file(folder, "Particle.png", [&](const std::string& p) {
-         return write_png(p, draw_particle(128));
-       });
-  ok = ok && write_file(folder, "Wood.dds", [&](const std::string& p) {
-         return write_dds(p, mip_chain(wood.colour), DxtKind::Dxt1);
-       });
-  ok = ok && write_file(folder, "WoodBump.png", [&](const std::string& p) {
-         return write_png(p, wood.height);
-       });
-  ok = ok && write_file(folder, "metalvent2.jpg", [&](const std::string& p) {
-         return write_jpeg(p, draw_metal(256), 92);
-       });
-  return ok ? 0 : 1;
+    bool ok = true;
+    ok = ok && write_file(folder, "Spotlight.png", [&](const std::string& p) {
+             return write_png(p, draw_spotlight(256));
+         });
+    ok = ok && write_file(folder, "font2.dds", [&](const std::string& p) {
+             return write_dds(p, mip_chain(font), DxtKind::Dxt5);
+         });
+    ok = ok && write_file(folder, "Particle.png", [&](const std::string& p) {
+             return write_png(p, draw_particle(128));
+         });
+    ok = ok && write_file(folder, "Wood.dds", [&](const std::string& p) {
+             return write_dds(p, mip_chain(wood.colour), DxtKind::Dxt1);
+         });
+    ok = ok && write_file(folder, "WoodBump.png", [&](const std::string& p) {
+             return write_png(p, wood.height);
+         });
+    ok = ok && write_file(folder, "metalvent2.jpg", [&](const std::string& p) {
+             return write_jpeg(p, draw_metal(256), 92);
+         });
+    return ok ? 0 : 1;
 }

@@ -5,34 +5,41 @@
 #include "tools/textures/image_files.h"
 
 bool write_png(const std::string& path, const Raster& image) {
-  if (image.channels != 1 && image.channels != 3) {
-    std::fprintf(stderr, "%s: PNG rasters must be grey or RGB\n", path.c_str());
-    return false;
-  }
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    std::perror(path.c_str());
-    return false;
-  }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  bool ok = false;
-  if (info && !setjmp(png_jmpbuf(png))) {
-    png_init_io(png, file);
-    png_set_compression_level(png, 9);
-    int type = image.channels == 1 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB;
-    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, type,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    size_t stride = size_t(image.width) * image.channels;
-    for (int y = 0; y < image.height; ++y) {
-      png_write_row(png, image.data.data() + stride * y);
+    if (image.channels != 1 && image.channels != 3) {
+        std::fprintf(stderr, "%s: PNG rasters must be grey or RGB\n", path.c_str());
+        return false;
     }
-    png_write_end(png, nullptr);
-    ok = true;
-  }
-  png_destroy_write_struct(&png, &info);
-  if (std::fclose(file) != 0) ok = false;
-  if (!ok) std::fprintf(stderr, "%s: PNG write failed\n", path.c_str());
-  return ok;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        std::perror(path.c_str());
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = false;
+    if (info && !setjmp(png_jmpbuf(png))) {
+        png_init_io(png, file);
+        png_set_compression_level(png, 9);
+        int type = image.channels == 1 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB;
+        png_set_IHDR(png,
+                     info,
+                     png_uint_32(image.width),
+                     png_uint_32(image.height),
+                     8,
+                     type,
+                     PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        size_t stride = size_t(image.width) * image.channels;
+        for (int y = 0; y < image.height; ++y) {
+            png_write_row(png, image.data.data() + stride * y);
+        }
+        png_write_end(png, nullptr);
+        ok = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    if (std::fclose(file) != 0) ok = false;
+    if (!ok) std::fprintf(stderr, "%s: PNG write failed\n", path.c_str());
+    return ok;
 }

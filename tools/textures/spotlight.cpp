@@ -10,7 +10,7 @@
 namespace {
 
 struct Rgb {
-  float r, g, b;
+    float r, g, b;
 };
 
 const float kPi = 3.14159265358979f;
@@ -28,111 +28,112 @@ const float kCentre = 0.17f, kPetals = 0.45f, kMiddle = 0.70f, kOuter = 0.90f;
 const float kLead = 0.018f;  // half-width of a leading line
 
 float smoothstep(float a, float b, float x) {
-  float t = (x - a) / (b - a);
-  t = t < 0 ? 0 : t > 1 ? 1 : t;
-  return t * t * (3 - 2 * t);
+    float t = (x - a) / (b - a);
+    t = t < 0 ? 0 : t > 1 ? 1 : t;
+    return t * t * (3 - 2 * t);
 }
 
 // Distance-like measure from the nearest radial line of n evenly spaced lines, in the same units
 // as r (arc length at radius r), with the lines turned by `offset` (fraction of a cell).
 float radial_distance(float r, float angle, int n, float offset) {
-  float cell = 2 * kPi / float(n);
-  float a = angle / cell + offset;
-  float f = a - std::floor(a);
-  float d = std::fmin(f, 1 - f) * cell;
-  return d * r;
+    float cell = 2 * kPi / float(n);
+    float a = angle / cell + offset;
+    float f = a - std::floor(a);
+    float d = std::fmin(f, 1 - f) * cell;
+    return d * r;
 }
 
 // Colour of one point of the window (before leading), with the pane index around its ring.
 Rgb pane(float r, float angle, float& leadDistance, int& paneId) {
-  float turn = angle / (2 * kPi);  // 0..1
-  if (r < kCentre) {
-    leadDistance = kCentre - r;
-    paneId = 0;
-    return kGold;
-  }
-  if (r < kPetals) {
-    // Eight petals whose sides bow outward: the boundary angle shifts with the radius.
-    float bow = 0.10f * std::sin((r - kCentre) / (kPetals - kCentre) * kPi);
-    float a = turn * 8 + 0.5f;
-    int index = int(std::floor(a));
-    float f = a - float(index);
-    float edge = std::fmin(f - bow * 0.5f, 1 - f - bow * 0.5f);
-    float side = std::fabs(edge) * (2 * kPi / 8) * r;
-    leadDistance = std::fmin(side, std::fmin(r - kCentre, kPetals - r));
-    paneId = 100 + index * 2 + (edge < 0 ? 1 : 0);
-    if (edge < 0) {  // the wedge between two petals
-      return kAmber;
+    float turn = angle / (2 * kPi);  // 0..1
+    if (r < kCentre) {
+        leadDistance = kCentre - r;
+        paneId = 0;
+        return kGold;
     }
-    return (index & 1) ? kCobalt : kRuby;
-  }
-  if (r < kMiddle) {
-    int index = int(std::floor(turn * 16));
-    float side = radial_distance(r, angle, 16, 0.0f);
-    // A ring of round jewels sits inside every cell of this ring.
-    float cellAngle = (float(index) + 0.5f) / 16 * 2 * kPi;
-    float mid = (kPetals + kMiddle) * 0.5f;
-    float dx = r * std::cos(angle) - mid * std::cos(cellAngle);
-    float dy = r * std::sin(angle) - mid * std::sin(cellAngle);
-    float jewel = std::sqrt(dx * dx + dy * dy) - 0.065f;
-    leadDistance = std::fmin(std::fmin(side, std::fabs(jewel)),
-                             std::fmin(r - kPetals, kMiddle - r));
-    paneId = 200 + index * 2 + (jewel < 0 ? 1 : 0);
-    if (jewel < 0) return (index & 1) ? kGold : kSky;
-    return (index & 1) ? kEmerald : kViolet;
-  }
-  int index = int(std::floor(turn * 24 + 0.5f));
-  float side = radial_distance(r, angle, 24, 0.5f);
-  leadDistance = std::fmin(side, std::fmin(r - kMiddle, kOuter - r));
-  paneId = 300 + index % 24;
-  static const Rgb outer[3] = {kRuby, kAmber, kCobalt};
-  return outer[index % 3];
+    if (r < kPetals) {
+        // Eight petals whose sides bow outward: the boundary angle shifts with the radius.
+        float bow = 0.10f * std::sin((r - kCentre) / (kPetals - kCentre) * kPi);
+        float a = turn * 8 + 0.5f;
+        int index = int(std::floor(a));
+        float f = a - float(index);
+        float edge = std::fmin(f - bow * 0.5f, 1 - f - bow * 0.5f);
+        float side = std::fabs(edge) * (2 * kPi / 8) * r;
+        leadDistance = std::fmin(side, std::fmin(r - kCentre, kPetals - r));
+        paneId = 100 + index * 2 + (edge < 0 ? 1 : 0);
+        if (edge < 0) {  // the wedge between two petals
+            return kAmber;
+        }
+        return (index & 1) ? kCobalt : kRuby;
+    }
+    if (r < kMiddle) {
+        int index = int(std::floor(turn * 16));
+        float side = radial_distance(r, angle, 16, 0.0f);
+        // A ring of round jewels sits inside every cell of this ring.
+        float cellAngle = (float(index) + 0.5f) / 16 * 2 * kPi;
+        float mid = (kPetals + kMiddle) * 0.5f;
+        float dx = r * std::cos(angle) - mid * std::cos(cellAngle);
+        float dy = r * std::sin(angle) - mid * std::sin(cellAngle);
+        float jewel = std::sqrt(dx * dx + dy * dy) - 0.065f;
+        leadDistance =
+            std::fmin(std::fmin(side, std::fabs(jewel)), std::fmin(r - kPetals, kMiddle - r));
+        paneId = 200 + index * 2 + (jewel < 0 ? 1 : 0);
+        if (jewel < 0) return (index & 1) ? kGold : kSky;
+        return (index & 1) ? kEmerald : kViolet;
+    }
+    int index = int(std::floor(turn * 24 + 0.5f));
+    float side = radial_distance(r, angle, 24, 0.5f);
+    leadDistance = std::fmin(side, std::fmin(r - kMiddle, kOuter - r));
+    paneId = 300 + index % 24;
+    static const Rgb outer[3] = {kRuby, kAmber, kCobalt};
+    return outer[index % 3];
 }
 
 Rgb sample(float x, float y) {
-  float r = std::sqrt(x * x + y * y);
-  if (r >= kOuter + kLead) return {0, 0, 0};
-  float angle = std::atan2(y, x);
-  if (angle < 0) angle += 2 * kPi;
-  float lead = 0;
-  int paneId = 0;
-  Rgb c = pane(r, angle, lead, paneId);
-  // Old glass is uneven: every pane was cut from a different sheet, each sheet is mottled and
-  // rippled, and a pane is brighter towards its middle.
-  float sheet = 0.86f + 0.20f * hash_unit(paneId, 0, 0, 23u);
-  float u = x * 0.5f + 0.5f, v = y * 0.5f + 0.5f;
-  float mottle = 0.80f + 0.35f * tile_fbm(u, v, 8, 8, 3, 17u);
-  float ripple = 0.93f + 0.07f * std::sin(40.0f * (u + 0.6f * v) + 6.0f * tile_noise(u, v, 6, 6, 29u));
-  mottle *= sheet * ripple;
-  float glow = 0.85f + 0.15f * smoothstep(kLead, kLead * 4, lead);
-  float open = smoothstep(kLead * 0.6f, kLead * 1.2f, lead);
-  float k = mottle * glow * open;
-  // Soften the whole window towards its rim, like a real lens does.
-  k *= 1.0f - 0.35f * smoothstep(0.55f, kOuter, r);
-  return {c.r * k, c.g * k, c.b * k};
+    float r = std::sqrt(x * x + y * y);
+    if (r >= kOuter + kLead) return {0, 0, 0};
+    float angle = std::atan2(y, x);
+    if (angle < 0) angle += 2 * kPi;
+    float lead = 0;
+    int paneId = 0;
+    Rgb c = pane(r, angle, lead, paneId);
+    // Old glass is uneven: every pane was cut from a different sheet, each sheet is mottled and
+    // rippled, and a pane is brighter towards its middle.
+    float sheet = 0.86f + 0.20f * hash_unit(paneId, 0, 0, 23u);
+    float u = x * 0.5f + 0.5f, v = y * 0.5f + 0.5f;
+    float mottle = 0.80f + 0.35f * tile_fbm(u, v, 8, 8, 3, 17u);
+    float ripple =
+        0.93f + 0.07f * std::sin(40.0f * (u + 0.6f * v) + 6.0f * tile_noise(u, v, 6, 6, 29u));
+    mottle *= sheet * ripple;
+    float glow = 0.85f + 0.15f * smoothstep(kLead, kLead * 4, lead);
+    float open = smoothstep(kLead * 0.6f, kLead * 1.2f, lead);
+    float k = mottle * glow * open;
+    // Soften the whole window towards its rim, like a real lens does.
+    k *= 1.0f - 0.35f * smoothstep(0.55f, kOuter, r);
+    return {c.r * k, c.g * k, c.b * k};
 }
 
 }  // namespace
 
 Raster draw_spotlight(int size) {
-  Raster image(size, size, 3);
-  const int ss = 4;  // supersampling per axis
-  for (int py = 0; py < size; ++py) {
-    for (int px = 0; px < size; ++px) {
-      float sum[3] = {0, 0, 0};
-      for (int sy = 0; sy < ss; ++sy) {
-        for (int sx = 0; sx < ss; ++sx) {
-          float x = ((px + (sx + 0.5f) / ss) / size) * 2 - 1;
-          float y = ((py + (sy + 0.5f) / ss) / size) * 2 - 1;
-          Rgb c = sample(x, y);
-          sum[0] += c.r;
-          sum[1] += c.g;
-          sum[2] += c.b;
+    Raster image(size, size, 3);
+    const int ss = 4;  // supersampling per axis
+    for (int py = 0; py < size; ++py) {
+        for (int px = 0; px < size; ++px) {
+            float sum[3] = {0, 0, 0};
+            for (int sy = 0; sy < ss; ++sy) {
+                for (int sx = 0; sx < ss; ++sx) {
+                    float x = ((px + (sx + 0.5f) / ss) / size) * 2 - 1;
+                    float y = ((py + (sy + 0.5f) / ss) / size) * 2 - 1;
+                    Rgb c = sample(x, y);
+                    sum[0] += c.r;
+                    sum[1] += c.g;
+                    sum[2] += c.b;
+                }
+            }
+            uint8_t* out = image.at(px, py);
+            for (int c = 0; c < 3; ++c) out[c] = to_byte(sum[c] / (ss * ss));
         }
-      }
-      uint8_t* out = image.at(px, py);
-      for (int c = 0; c < 3; ++c) out[c] = to_byte(sum[c] / (ss * ss));
     }
-  }
-  return image;
+    return image;
 }

@@ -15,10 +15,11 @@ Raster draw_font(int size, const std::string& fontFile);
 // Particle.png: a soft round puff of smoke, RGB grey, black at its border.
 Raster draw_particle(int size);
 
-// Wood.dds and WoodBump.png: the same planks as an RGBA colour map and a grey height map; both tile.
+// Wood.dds and WoodBump.png: the same planks as an RGBA colour map and a grey height map; both
+// tile.
 struct WoodMaps {
-  Raster colour;
-  Raster height;
+    Raster colour;
+    Raster height;
 };
 WoodMaps draw_wood(int size);
 
