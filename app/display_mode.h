@@ -1,8 +1,8 @@
 // Switching the display between the program's full-screen mode and the desktop's.
 #pragma once
 
+#include "math/growable_array.h"
 #include "platform/windows_types.h"
-#include "scene/growable_array.h"
 
 // The modes the display offers, each record owned by the list's holder (new / delete).
 typedef GrowableArray<DEVMODE*> DisplayModeList;

@@ -3,10 +3,10 @@
 // the particle system.
 #pragma once
 
+#include "math/vector.h"
 #include "platform/afxwin.h"
 #include "platform/windows_types.h"
 #include "scene/spot_light.h"
-#include "scene/vector.h"
 
 #include <cstdint>
 

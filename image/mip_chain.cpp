@@ -1,6 +1,6 @@
 #include "image/upload.h"
 
-#include "scene/scalar.h"
+#include "math/scalar.h"
 
 #include <cstdlib>
 

@@ -3,8 +3,8 @@
 // the next unit yields the lit term in one combiner stage.
 #pragma once
 
+#include "math/vector.h"
 #include "render/texture.h"
-#include "scene/vector.h"
 
 class LightVectorVolume : public Texture {
 public:

@@ -6,7 +6,7 @@
 // callers that need a unit active for their own per-unit calls.
 #pragma once
 
-#include "scene/growable_array.h"
+#include "math/growable_array.h"
 
 #include <GL/gl.h>
 

@@ -1,7 +1,7 @@
 // The viewer's camera: its start, its axes as the view matrix gives them, and keyboard motion.
 #pragma once
 
-#include "scene/vector.h"
+#include "math/vector.h"
 
 struct CameraAxes {
     Vector3 right;

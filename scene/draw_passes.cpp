@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "glext/gl_extensions.h"
+#include "math/plane.h"
 #include "render/renderer.h"
 #include "scene/floor.h"
 #include "scene/particle_system.h"
-#include "scene/plane.h"
 #include "scene/projector.h"
 #include "scene/shadow_matrix.h"
 

@@ -2,7 +2,7 @@
 // coordinates.
 #pragma once
 
-#include "scene/vector.h"
+#include "math/vector.h"
 
 extern const Vector3 floorCorners[4];
 // (s, t) of each corner for one repetition of a tiled texture: s is 1 for corners 1 and 2, t for

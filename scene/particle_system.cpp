@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "glext/gl_extensions.h"
-#include "scene/scalar.h"
+#include "math/scalar.h"
 
 float ParticleSystem::emissionCarry = 0.0f;
 

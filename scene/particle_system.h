@@ -1,9 +1,9 @@
 // A point-emitter particle simulation run on the processor and drawn as textured quads.
 #pragma once
 
-#include "scene/growable_array.h"
-#include "scene/plane.h"
-#include "scene/vector.h"
+#include "math/growable_array.h"
+#include "math/plane.h"
+#include "math/vector.h"
 
 struct Particle {
     Vector3 position;

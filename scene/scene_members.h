@@ -3,8 +3,8 @@
 // set-up and frame code on their own storage.
 #pragma once
 
+#include "math/vector.h"
 #include "scene/spot_light.h"
-#include "scene/vector.h"
 
 class ParticleSystem;
 class Renderer;

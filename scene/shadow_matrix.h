@@ -1,8 +1,8 @@
 // The planar projection that flattens the particles onto the floor along rays from the light.
 #pragma once
 
-#include "scene/plane.h"
-#include "scene/vector.h"
+#include "math/plane.h"
+#include "math/vector.h"
 
 // Column-major: element [4c + r] = k (r == c) - L[r] P[c], with k the light's signed distance
 // from the plane and L = (light, 1). Points on the plane stay put; points at the light's height

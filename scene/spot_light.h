@@ -1,7 +1,7 @@
 // The animated spotlight that projects the gobo image onto the floor.
 #pragma once
 
-#include "scene/vector.h"
+#include "math/vector.h"
 
 struct SpotLight {
     Vector3 position;

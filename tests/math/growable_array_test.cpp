@@ -1,5 +1,5 @@
-#include "scene/growable_array.h"
-#include "scene/plane.h"
+#include "math/growable_array.h"
+#include "math/plane.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "scene/scalar.h"
+#include "math/scalar.h"
 #include "tests/math/scripted_rand.h"
 
 #include <gtest/gtest.h>

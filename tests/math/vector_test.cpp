@@ -1,5 +1,5 @@
-#include "scene/vector.h"
-#include "scene/plane.h"
+#include "math/vector.h"
+#include "math/plane.h"
 
 #include <gtest/gtest.h>
 

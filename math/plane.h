@@ -1,7 +1,7 @@
 // A plane a·x + b·y + c·z + d = 0, kept as its normal (a, b, c) and offset d.
 #pragma once
 
-#include "scene/vector.h"
+#include "math/vector.h"
 
 struct Plane {
     Vector3 normal;

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "scene/scalar.h"
+#include "math/scalar.h"
 
 struct Vector3 {
     float x, y, z;
