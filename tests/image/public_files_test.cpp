@@ -12,13 +12,12 @@
 #include <string>
 
 #include "tests/image/image_fixture.h"
+#include "tests/image/public_sets.h"
 
 using fixture::Bytes;
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string kTestData = GOBO_TESTDATA_DIR;
 
 struct Reference {
     bool ok = false;
@@ -62,6 +61,8 @@ void expect_matches(const fixture::Result& r, const Reference& ref, uint32_t cha
 }
 
 TEST(PublicFiles, BmpsuiteFilesOfTheFixedLayoutMatchTheirReferences) {
+    SKIP_WITHOUT_PUBLIC_SETS();
+    const std::string sets = public_sets::root();
     const struct {
         const char* file;
         const char* reference;
@@ -70,17 +71,19 @@ TEST(PublicFiles, BmpsuiteFilesOfTheFixedLayoutMatchTheirReferences) {
         {"g/pal8-0.bmp", "pal8.png"},
     };
     for (const auto& c : cases) {
-        std::string path = kTestData + "/bmpsuite/" + c.file;
+        std::string path = sets + "/bmpsuite/" + c.file;
         fixture::Result r = fixture::run(read_bmp, path, 0);
         ASSERT_EQ(r.status, IMAGE_OK) << c.file;
         EXPECT_EQ(r.channels, 3u);
         r = fixture::run(read_bmp, path, size_t(r.width) * r.height * 3);
         expect_matches(
-            r, read_reference(kTestData + "/bmpsuite/html/" + c.reference), 3, 8, false, c.file);
+            r, read_reference(sets + "/bmpsuite/html/" + c.reference), 3, 8, false, c.file);
     }
 }
 
 TEST(PublicFiles, TruevisionTrueColourFilesMatchTheirReferences) {
+    SKIP_WITHOUT_PUBLIC_SETS();
+    const std::string sets = public_sets::root();
     // The origin bit is not read: files marked top-left come out upside down against references
     // that honour it. 16-bit colours are compared in their five stored bits, and not in alpha.
     const struct {
@@ -108,13 +111,13 @@ TEST(PublicFiles, TruevisionTrueColourFilesMatchTheirReferences) {
         {"XING_T32.TGA", 4, 8, true},
     };
     for (const auto& c : cases) {
-        std::string path = kTestData + "/tga-truevision/" + c.file;
+        std::string path = sets + "/tga-truevision/" + c.file;
         fixture::Result r = fixture::run(read_tga, path, 0);
         // run() copies nothing without a size; read again with the size the header gave.
         ASSERT_EQ(r.status, IMAGE_OK) << c.file;
         r = fixture::run(read_tga, path, size_t(r.width) * r.height * r.channels);
         expect_matches(r,
-                       read_reference(kTestData + "/tga-truevision/reference/" + c.file + ".png"),
+                       read_reference(sets + "/tga-truevision/reference/" + c.file + ".png"),
                        c.channels,
                        c.bits,
                        c.top_origin,
@@ -123,8 +126,10 @@ TEST(PublicFiles, TruevisionTrueColourFilesMatchTheirReferences) {
 }
 
 TEST(PublicFiles, GreyTruevisionFilesWithoutAColourMapComeOutBlack) {
+    SKIP_WITHOUT_PUBLIC_SETS();
+    const std::string sets = public_sets::root();
     for (const char* file : {"UBW8.TGA", "CBW8.TGA"}) {
-        std::string path = kTestData + "/tga-truevision/" + file;
+        std::string path = sets + "/tga-truevision/" + file;
         fixture::Result r = fixture::run(read_tga, path, 128 * 128 * 3);
         ASSERT_EQ(r.status, IMAGE_OK) << file;
         EXPECT_EQ(r.width, 128u);
@@ -145,8 +150,10 @@ size_t dds_bytes(uint32_t width, uint32_t height, uint32_t format) {
 }
 
 TEST(PublicFiles, EveryFileThroughEveryReaderYieldsAStatusOrAWholeImage) {
+    SKIP_WITHOUT_PUBLIC_SETS();
+    const std::string sets = public_sets::root();
     size_t files = 0, images = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(kTestData)) {
+    for (const auto& entry : fs::recursive_directory_iterator(sets)) {
         if (!entry.is_regular_file()) continue;
         ++files;
         std::string path = entry.path().string();
@@ -168,7 +175,7 @@ TEST(PublicFiles, EveryFileThroughEveryReaderYieldsAStatusOrAWholeImage) {
             EXPECT_EQ(r.pixels.size(), size) << path;
         }
     }
-    EXPECT_GT(files, 400u);  // the sets were found
+    EXPECT_GT(files, 400u) << "files under " << sets;  // the sets were found
     EXPECT_GT(images, 30u);
 }
 
