@@ -25,7 +25,9 @@ END_MESSAGE_MAP()
 
 // Members that the table leaves to OnCreate, the scene set-up or the first press start out
 // empty: no context, no textures (-1), a zero rate.
-CMainFrame::CMainFrame()
+CMainFrame::CMainFrame() : CMainFrame(FullScreen) {}
+
+CMainFrame::CMainFrame(Start start)
     : m_hDC(nullptr),
       m_hRC(nullptr),
       m_windowRect{0, 0, 1024, 768},
@@ -60,7 +62,10 @@ CMainFrame::CMainFrame()
       m_particles(nullptr) {
     // The result does not matter: a refused switch leaves the desktop mode, and the window is
     // made at the top left with the wanted size all the same.
-    SetFullScreenMode(1024, 768, 32, 85);
+    if (start == FullScreen)
+        SetFullScreenMode(1024, 768, 32, 85);
+    else
+        m_fullScreen = false;
     SetCursorPos(m_centerX, m_centerY);
 
     m_cameraPos = Vector3(640.0f, 500.0f, -450.0f);
