@@ -1,6 +1,6 @@
 #include "image/dxt.h"
 
-#include "image/image.h"
+#include "image/pixel_buffer.h"
 #include "image/upload.h"
 
 #include <cstdlib>
@@ -94,11 +94,21 @@ void store_block(const unsigned char texels[64], unsigned char* dst, uint32_t st
 
 }  // namespace
 
+std::size_t dxt_data_bytes(uint32_t width, uint32_t height, uint32_t kind, bool chain) {
+    std::size_t total = 0;
+    for (;;) {
+        total += dxt_level_bytes(width, height, kind);
+        if (!chain || (width <= 1 && height <= 1)) return total;
+        mip_next_size(width, height);
+    }
+}
+
 void dxt_decode(unsigned char* dst, const unsigned char** src, uint32_t width, uint32_t height,
                 uint32_t channels, int kind) {
-    if (kind < 1 || kind > 3) return;
+    const uint32_t k = uint32_t(kind);
+    if (k < IMAGE_DXT1 || k > IMAGE_DXT5) return;
     const unsigned char* block = *src;
-    const std::size_t blockBytes = kind == 1 ? 8 : 16;
+    const std::size_t blockBytes = dxt_block_bytes(k);
     const bool wantAlpha = channels == 4;
     const std::size_t stride = std::size_t(width) * channels;
     unsigned char texels[64];
@@ -106,9 +116,11 @@ void dxt_decode(unsigned char* dst, const unsigned char** src, uint32_t width, u
         const uint32_t rows = height - 4 * by < 4 ? height - 4 * by : 4;
         for (uint32_t bx = 0; bx < (width + 3) / 4; ++bx, block += blockBytes) {
             const uint32_t cols = width - 4 * bx < 4 ? width - 4 * bx : 4;
-            decode_colours(kind == 1 ? block : block + 8, kind != 1, texels);
-            if (wantAlpha && kind == 2) decode_explicit_alpha(block, texels);
-            if (wantAlpha && kind == 3) decode_interpolated_alpha(block, texels);
+            // DXT3 and DXT5 blocks put their 8-byte alpha part before the colours.
+            const bool alphaPart = k != IMAGE_DXT1;
+            decode_colours(alphaPart ? block + 8 : block, alphaPart, texels);
+            if (wantAlpha && k == IMAGE_DXT3) decode_explicit_alpha(block, texels);
+            if (wantAlpha && k == IMAGE_DXT5) decode_interpolated_alpha(block, texels);
             store_block(texels,
                         dst + 4 * by * stride + std::size_t(4 * bx) * channels,
                         uint32_t(stride),
@@ -125,7 +137,7 @@ int dxt_decompress(unsigned char** pixels, uint32_t* width, uint32_t* height, ui
     const uint32_t mipmaps = *dataFormat & IMAGE_MIPMAPS;
     const int kind = int(*dataFormat & ~IMAGE_MIPMAPS);
     const std::size_t bytes = mip_chain_size(*width, *height, *channels);
-    unsigned char* plain = static_cast<unsigned char*>(std::malloc(bytes ? bytes : 1));
+    unsigned char* plain = alloc_pixels(bytes);
 
     const unsigned char* src = *pixels;
     unsigned char* dst = plain;
