@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -168,9 +169,7 @@ TEST_F(UploadCalls, SidesAreResampledToTheNearestPowerOfTwoFirst) {
 
 TEST_F(UploadCalls, NormalMapLevelsAreRenormalised) {
     // A unit +x everywhere keeps encoding +x; +x beside +z averages to a shortened vector that
-    // renormalisation brings back to unit length, (0.707, 0, 0.707). Truncating each level's
-    // bytes moves the zero components down by up to one step per level: +x becomes (254, 127,
-    // 127) at 2x2 and (254, 126, 126) at 1x1, still of unit length.
+    // renormalisation brings back to unit length, (0.707, 0, 0.707).
     const Bytes plusX = {255, 128, 128};
     Bytes uniform, mixed;
     for (int i = 0; i < 16; ++i) {
@@ -205,6 +204,30 @@ TEST_F(UploadCalls, NormalMapLevelsAreRenormalised) {
                 EXPECT_NEAR(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), 1.0, 0.01);
             }
         }
+    }
+}
+
+// Levels are made from the level before, so a per-level bias adds up: a flat map must stay
+// (127, 127, 255) all the way down (truncated bytes reached (122, 122, 254) at 1x1).
+TEST_F(UploadCalls, FlatNormalMapStaysFlatAtEveryLevel) {
+    Bytes flat;
+    for (int i = 0; i < 256 * 256; ++i) flat.insert(flat.end(), {127, 127, 255});
+    Upload img(flat, 256, 256, 3);
+    img.flags = IMAGE_FLAG_NORMAL_MAP;
+    img.run();
+    auto levels = images();
+    ASSERT_EQ(levels.size(), 9u);
+    for (std::size_t level = 1; level < levels.size(); ++level) {
+        const Bytes& d = levels[level].data;
+        int worst[3] = {0, 0, 0};
+        for (std::size_t t = 0; t < d.size(); t += 3) {
+            worst[0] = std::max(worst[0], std::abs(d[t] - 127));
+            worst[1] = std::max(worst[1], std::abs(d[t + 1] - 127));
+            worst[2] = std::max(worst[2], std::abs(d[t + 2] - 255));
+        }
+        EXPECT_LE(worst[0], 1) << "level " << level;
+        EXPECT_LE(worst[1], 1) << "level " << level;
+        EXPECT_LE(worst[2], 1) << "level " << level;
     }
 }
 
