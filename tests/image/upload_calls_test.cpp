@@ -266,6 +266,29 @@ TEST_F(UploadCalls, StoredPlainChainIsSentAsItIs) {
     EXPECT_EQ(levels[2].data, Bytes(chain.begin() + 10, chain.end()));
 }
 
+// A side of 0 stays 0 when halved: the chain must end once the other side reaches 1, or these
+// loops never return.
+TEST_F(UploadCalls, ChainsFromASideOfZeroEndAtTheLastLevel) {
+    struct Case {
+        const char* name;
+        uint32_t format;
+        bool s3tc;
+    };
+    for (Case c : {Case{"stored plain chain", IMAGE_PLAIN | IMAGE_MIPMAPS, false},
+                   Case{"DXT5 chain sent compressed", IMAGE_DXT5 | IMAGE_MIPMAPS, true},
+                   Case{"DXT5 chain decoded", IMAGE_DXT5 | IMAGE_MIPMAPS, false}}) {
+        SCOPED_TRACE(c.name);
+        glrec::clearLog();
+        setS3tc(c.s3tc);
+        Upload img(Bytes(1), 0, 4, 4, c.format);
+        img.run();
+        const auto levels = c.s3tc ? compressed() : images();
+        ASSERT_EQ(levels.size(), 3u) << glrec::dump();
+        EXPECT_EQ(levels[2].args[3], 0.0);  // width
+        EXPECT_EQ(levels[2].args[4], 1.0);  // height
+    }
+}
+
 TEST_F(UploadCalls, UnknownKindsUploadNothing) {
     for (uint32_t format : {4u, 4u | IMAGE_MIPMAPS, 0x7FFFFFFFu}) {
         glrec::clearLog();
