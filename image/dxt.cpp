@@ -8,11 +8,13 @@
 
 namespace {
 
-// Colours are expanded by shifting alone: 31 decodes to 248 and 63 to 252, not 255.
+// 5 and 6 bits widen by replicating their high bits, as drivers with S3TC decode them, so that
+// full intensity is 255 and both paths draw the same picture.
 void expand_565(unsigned c, unsigned char* rgba) {
-    rgba[0] = (unsigned char)((c >> 11) * 8);
-    rgba[1] = (unsigned char)(((c >> 5) & 63) * 4);
-    rgba[2] = (unsigned char)((c & 31) * 8);
+    const unsigned r = c >> 11, g = (c >> 5) & 63, b = c & 31;
+    rgba[0] = (unsigned char)(r << 3 | r >> 2);
+    rgba[1] = (unsigned char)(g << 2 | g >> 4);
+    rgba[2] = (unsigned char)(b << 3 | b >> 2);
     rgba[3] = 255;
 }
 
@@ -48,11 +50,11 @@ void decode_colours(const unsigned char* part, bool alwaysFourColours, unsigned 
     }
 }
 
-// DXT3: sixteen 4-bit alphas in a little-endian 64-bit word, scaled by 16 (15 gives 240).
+// DXT3: sixteen 4-bit alphas in a little-endian 64-bit word, widened by 17 (15 gives 255).
 void decode_explicit_alpha(const unsigned char* part, unsigned char texels[64]) {
     for (int i = 0; i < 16; ++i) {
         const unsigned nibble = (part[i / 2] >> (4 * (i & 1))) & 15;
-        texels[4 * i + 3] = (unsigned char)(nibble * 16);
+        texels[4 * i + 3] = (unsigned char)(nibble * 17);
     }
 }
 
@@ -144,7 +146,7 @@ int dxt_decompress(unsigned char** pixels, uint32_t* width, uint32_t* height, ui
     uint32_t w = *width, h = *height;
     for (;;) {
         dxt_decode(dst, &src, w, h, *channels, kind);
-        if (!mipmaps || (w == 1 && h == 1)) break;
+        if (!mipmaps || (w <= 1 && h <= 1)) break;
         dst += std::size_t(w) * h * *channels;
         mip_next_size(w, h);
     }

@@ -1,5 +1,6 @@
 // S3TC (DXT1, DXT3, DXT5) decoding in software, for drivers without compressed-texture support.
-// Colours expand 5 and 6 bits by shifting alone (full intensity decodes to 248, 252, 248).
+// Colours widen 5 and 6 bits by bit replication, as the drivers that decode S3TC do (full
+// intensity decodes to 255).
 #pragma once
 
 #include <cstddef>

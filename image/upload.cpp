@@ -40,7 +40,7 @@ void upload_compressed(GLenum target, const unsigned char* data, uint32_t w, uin
         const std::size_t size = dxt_level_bytes(w, h, kind);
         glext::glCompressedTexImage2DARB(
             target, level, internalFormat, GLsizei(w), GLsizei(h), 0, GLsizei(size), data);
-        if (!chain || (w == 1 && h == 1)) return;
+        if (!chain || (w <= 1 && h <= 1)) return;
         data += size;
         mip_next_size(w, h);
     }
@@ -58,7 +58,7 @@ void upload_stored_chain(GLenum target, const unsigned char* data, uint32_t w, u
                      pixelFormat,
                      GL_UNSIGNED_BYTE,
                      data);
-        if (w == 1 && h == 1) return;
+        if (w <= 1 && h <= 1) return;
         data += std::size_t(w) * h * channels;
         mip_next_size(w, h);
     }
