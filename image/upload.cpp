@@ -43,12 +43,11 @@ GLenum decoded_format(uint32_t channels) { return channels == 4 ? GL_RGBA4 : GL_
 // Sends the stored levels as they are: level 0 alone, or the whole chain down to 1x1.
 void upload_compressed(GLenum target, const unsigned char* data, uint32_t w, uint32_t h,
                        GLenum internalFormat, uint32_t kind, bool chain) {
-    const std::size_t blockBytes = kind == IMAGE_DXT1 ? 8 : 16;
     for (GLint level = 0;; ++level) {
-        const std::size_t size = std::size_t((w + 3) / 4) * ((h + 3) / 4) * blockBytes;
+        const std::size_t size = dxt_level_bytes(w, h, kind);
         glext::glCompressedTexImage2DARB(
             target, level, internalFormat, GLsizei(w), GLsizei(h), 0, GLsizei(size), data);
-        if (!chain || (w == 1 && h == 1)) return;
+        if (!chain || (w <= 1 && h <= 1)) return;
         data += size;
         mip_next_size(w, h);
     }
@@ -66,7 +65,7 @@ void upload_stored_chain(GLenum target, const unsigned char* data, uint32_t w, u
                      pixelFormat,
                      GL_UNSIGNED_BYTE,
                      data);
-        if (w == 1 && h == 1) return;
+        if (w <= 1 && h <= 1) return;
         data += std::size_t(w) * h * channels;
         mip_next_size(w, h);
     }

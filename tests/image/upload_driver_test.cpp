@@ -137,12 +137,12 @@ void report(const char* what, const DxtImage& img, const std::vector<int>& worst
 
 #ifndef GOBO_WITHOUT_S3TC
 
-// The driver decodes the same blocks itself, widening 5 and 6 bits by replicating their high bits
-// (31 -> 255) where the software decoder shifts (31 -> 248): up to 7 apart in red and blue, 3 in
-// green, plus one for the rounding of the interpolated colours. Alpha end points are 8-bit in
-// both, but Mesa interpolates DXT5 alpha in its own fixed point and lands up to 2 from the
-// truncated sevenths and fifths. Measured on llvmpipe: 7, 3, 7 and alpha 2.
-TEST_F(UploadDriver, CompressedChainsReadBackWithinBitReplication) {
+// The driver decodes the same blocks itself. Both widen 5 and 6 bits by replicating their high
+// bits, so colours differ only by the rounding of the interpolated entries: at most 1. Alpha end
+// points are 8-bit in both, but Mesa interpolates DXT5 alpha in its own fixed point and lands up to
+// 2 from the truncated sevenths and fifths. Measured on llvmpipe: 1, 1, 1 and alpha 2 (7, 3, 7
+// while the software decoder widened by shifting alone).
+TEST_F(UploadDriver, CompressedChainsReadBackAsDecodedInSoftware) {
     ASSERT_TRUE(glext::hasArbTextureCompression && glext::hasExtTextureCompressionS3tc)
         << "the driver should offer S3TC here";
     for (const DxtImage& img : kImages) {
@@ -152,9 +152,7 @@ TEST_F(UploadDriver, CompressedChainsReadBackWithinBitReplication) {
             img, [](unsigned char v, std::size_t) { return int(v); }, &internalFormat);
         report("compressed", img, worst);
         EXPECT_EQ(internalFormat, img.compressedFormat);
-        EXPECT_LE(worst[0], 8);
-        EXPECT_LE(worst[1], 4);
-        EXPECT_LE(worst[2], 8);
+        for (int c = 0; c < 3; ++c) EXPECT_LE(worst[c], 1) << "channel " << c;
         if (img.channels == 4) {
             EXPECT_LE(worst[3], 2);
         }
