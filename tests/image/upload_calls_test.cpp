@@ -335,6 +335,8 @@ TEST_F(UploadCalls, WithS3tcDxtGoesUpCompressedLevelByLevel) {
         glrec::clearLog();
         const Bytes blocks = compressed_image(c);
         Upload img(blocks, 16, 8, c.channels, c.kind | (c.chain ? IMAGE_MIPMAPS : 0));
+        // Level 0 alone is complete only under a filter without mip-maps.
+        if (!c.chain) img.minFilter = GL_LINEAR;
         img.run();
         EXPECT_EQ(img.internalFormat, c.internalFormat);
         EXPECT_EQ(img.dataFormat, c.kind | (c.chain ? IMAGE_MIPMAPS : 0));
@@ -361,8 +363,10 @@ TEST_F(UploadCalls, WithS3tcDxtGoesUpCompressedLevelByLevel) {
 }
 
 // Without S3TC in the driver (or without its entry point), the blocks are decoded here and sent
-// as 16-bit texels; a stored chain is used as decoded, a missing one generated.
-TEST_F(UploadCalls, WithoutS3tcDxtIsDecodedInSoftware) {
+// as 16-bit texels; a stored chain is used as decoded, a missing one generated. A driver with
+// S3TC gets the same when the file has no levels and the filter wants them, since levels can only
+// be made from texels.
+TEST_F(UploadCalls, DxtIsDecodedInSoftwareWhereTheDriverCannotUseTheBlocks) {
     struct Driver {
         const char* name;
         bool arb, s3tc, entryPoint;
@@ -371,9 +375,12 @@ TEST_F(UploadCalls, WithoutS3tcDxtIsDecodedInSoftware) {
         {"no S3TC", true, false, true},
         {"no compression at all", false, false, true},
         {"entry point missing", true, true, false},
+        {"S3TC, no stored levels, mip-map filter", true, true, true},
     };
     for (const Driver& driver : drivers) {
         for (const CompressedCase& c : kCompressedCases) {
+            const bool driverTakesBlocks = driver.s3tc && driver.entryPoint;
+            if (driverTakesBlocks && c.chain) continue;
             SCOPED_TRACE(testing::Message() << driver.name << ", " << c.name);
             glrec::clearLog();
             glext::hasArbTextureCompression = driver.arb;
