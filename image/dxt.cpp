@@ -146,7 +146,7 @@ int dxt_decompress(unsigned char** pixels, uint32_t* width, uint32_t* height, ui
     uint32_t w = *width, h = *height;
     for (;;) {
         dxt_decode(dst, &src, w, h, *channels, kind);
-        if (!mipmaps || (w == 1 && h == 1)) break;
+        if (!mipmaps || (w <= 1 && h <= 1)) break;
         dst += std::size_t(w) * h * *channels;
         mip_next_size(w, h);
     }

@@ -4,7 +4,7 @@
 // down to 1 by 1, however many levels the file holds.
 //
 // A file shorter than its data is not an error: the upload sends the whole buffer, so the part
-// the file does not fill is zero. Sides beyond the library's dimension cap yield
+// the file does not fill is zero. A side of 0, or one beyond the library's dimension cap, yields
 // IMAGE_UNSUPPORTED.
 
 #include <cstdlib>
@@ -41,8 +41,10 @@ const BlockFormat* find_format(const uint8_t* fourcc) {
     return nullptr;
 }
 
-// One level, or every level from width by height down to 1 by 1, within the library's caps.
+// One level, or every level from width by height down to 1 by 1, within the library's caps. A
+// side of 0 holds no texel to upload, and a chain from it would never reach 1 by 1.
 bool data_bytes(uint32_t width, uint32_t height, bool chain, uint32_t kind, size_t* out) {
+    if (width == 0 || height == 0) return false;
     if (width > IMAGE_MAX_DIMENSION || height > IMAGE_MAX_DIMENSION) return false;
     *out = dxt_data_bytes(width, height, kind, chain);
     return *out <= IMAGE_MAX_BYTES;

@@ -266,6 +266,29 @@ TEST_F(UploadCalls, StoredPlainChainIsSentAsItIs) {
     EXPECT_EQ(levels[2].data, Bytes(chain.begin() + 10, chain.end()));
 }
 
+// A side of 0 stays 0 when halved: the chain must end once the other side reaches 1, or these
+// loops never return.
+TEST_F(UploadCalls, ChainsFromASideOfZeroEndAtTheLastLevel) {
+    struct Case {
+        const char* name;
+        uint32_t format;
+        bool s3tc;
+    };
+    for (Case c : {Case{"stored plain chain", IMAGE_PLAIN | IMAGE_MIPMAPS, false},
+                   Case{"DXT5 chain sent compressed", IMAGE_DXT5 | IMAGE_MIPMAPS, true},
+                   Case{"DXT5 chain decoded", IMAGE_DXT5 | IMAGE_MIPMAPS, false}}) {
+        SCOPED_TRACE(c.name);
+        glrec::clearLog();
+        setS3tc(c.s3tc);
+        Upload img(Bytes(1), 0, 4, 4, c.format);
+        img.run();
+        const auto levels = c.s3tc ? compressed() : images();
+        ASSERT_EQ(levels.size(), 3u) << glrec::dump();
+        EXPECT_EQ(levels[2].args[3], 0.0);  // width
+        EXPECT_EQ(levels[2].args[4], 1.0);  // height
+    }
+}
+
 TEST_F(UploadCalls, UnknownKindsUploadNothing) {
     for (uint32_t format : {4u, 4u | IMAGE_MIPMAPS, 0x7FFFFFFFu}) {
         glrec::clearLog();
@@ -312,6 +335,8 @@ TEST_F(UploadCalls, WithS3tcDxtGoesUpCompressedLevelByLevel) {
         glrec::clearLog();
         const Bytes blocks = compressed_image(c);
         Upload img(blocks, 16, 8, c.channels, c.kind | (c.chain ? IMAGE_MIPMAPS : 0));
+        // Level 0 alone is complete only under a filter without mip-maps.
+        if (!c.chain) img.minFilter = GL_LINEAR;
         img.run();
         EXPECT_EQ(img.internalFormat, c.internalFormat);
         EXPECT_EQ(img.dataFormat, c.kind | (c.chain ? IMAGE_MIPMAPS : 0));
@@ -338,8 +363,10 @@ TEST_F(UploadCalls, WithS3tcDxtGoesUpCompressedLevelByLevel) {
 }
 
 // Without S3TC in the driver (or without its entry point), the blocks are decoded here and sent
-// as 16-bit texels; a stored chain is used as decoded, a missing one generated.
-TEST_F(UploadCalls, WithoutS3tcDxtIsDecodedInSoftware) {
+// as 16-bit texels; a stored chain is used as decoded, a missing one generated. A driver with
+// S3TC gets the same when the file has no levels and the filter wants them, since levels can only
+// be made from texels.
+TEST_F(UploadCalls, DxtIsDecodedInSoftwareWhereTheDriverCannotUseTheBlocks) {
     struct Driver {
         const char* name;
         bool arb, s3tc, entryPoint;
@@ -348,9 +375,12 @@ TEST_F(UploadCalls, WithoutS3tcDxtIsDecodedInSoftware) {
         {"no S3TC", true, false, true},
         {"no compression at all", false, false, true},
         {"entry point missing", true, true, false},
+        {"S3TC, no stored levels, mip-map filter", true, true, true},
     };
     for (const Driver& driver : drivers) {
         for (const CompressedCase& c : kCompressedCases) {
+            const bool driverTakesBlocks = driver.s3tc && driver.entryPoint;
+            if (driverTakesBlocks && c.chain) continue;
             SCOPED_TRACE(testing::Message() << driver.name << ", " << c.name);
             glrec::clearLog();
             glext::hasArbTextureCompression = driver.arb;
