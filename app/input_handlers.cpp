@@ -35,10 +35,12 @@ void CMainFrame::OnLButtonDown(UINT, CPoint point) {
 }
 
 void CMainFrame::OnLButtonUp(UINT, CPoint) {
-    // A click that did not move the window turns mouse look back on.
+    // A click that did not move the window turns mouse look back on, from the centre: the next
+    // move is measured from there, not from wherever the click was.
     if (!m_mouseCaptured && !m_dragMoved) {
         m_mouseCaptured = true;
         ShowCursor(FALSE);
+        SetCursorPos(m_centerX, m_centerY);
     }
     m_leftButtonDown = false;
 }
@@ -56,13 +58,7 @@ void CMainFrame::OnMouseMove(UINT, CPoint point) {
         // The window moves under the pointer, so the offset from the press point is the
         // pointer's movement since the last message.
         OffsetRect(&m_windowRect, point.x - m_dragStartX, point.y - m_dragStartY);
-        m_centerX = (m_windowRect.left + m_windowRect.right) / 2;
-        m_centerY = (m_windowRect.top + m_windowRect.bottom) / 2;
-        MoveWindow(m_windowRect.left,
-                   m_windowRect.top,
-                   m_windowRect.right - m_windowRect.left,
-                   m_windowRect.bottom - m_windowRect.top,
-                   TRUE);
+        MoveToWindowRect();
         m_dragMoved = true;
     }
 }
