@@ -116,7 +116,7 @@ TEST(PublicFiles, EveryBmpsuiteFileReadAsAnImageIsItsReference) {
         expect_matches(r, read_reference(kTestData + "/bmpsuite/html/" + ref), 3, 8, false, bmp);
         ++compared;
     }
-    EXPECT_GT(images, 80u);  // the page was read
+    EXPECT_GT(images, 80u);   // the page was read
     EXPECT_GE(compared, 2u);  // rgb24.bmp and pal8-0.bmp at least
 }
 
@@ -162,13 +162,17 @@ TEST(PublicFiles, TruevisionTrueColourFilesMatchTheirReferences) {
     }
 }
 
-TEST(PublicFiles, GreyTruevisionFilesWithoutAColourMapComeOutBlack) {
+// Grey files have no colour map; their indices go through the grey ramp and match the reference.
+TEST(PublicFiles, GreyTruevisionFilesMatchTheirReferences) {
     for (const char* file : {"UBW8.TGA", "CBW8.TGA"}) {
         std::string path = kTestData + "/tga-truevision/" + file;
         fixture::Result r = fixture::run(read_tga, path, 128 * 128 * 3);
-        ASSERT_EQ(r.status, IMAGE_OK) << file;
-        EXPECT_EQ(r.width, 128u);
-        EXPECT_EQ(r.pixels, Bytes(128 * 128 * 3, 0)) << file;
+        expect_matches(r,
+                       read_reference(kTestData + "/tga-truevision/reference/" + file + ".png"),
+                       3,
+                       8,
+                       false,
+                       file);
     }
 }
 
