@@ -8,17 +8,10 @@
 
 namespace {
 
-// The two-component du/dv format of GL_ATI_envmap_bumpmap.
-constexpr GLenum DUDV_ATI = 0x8779;
-constexpr GLenum COMPRESSED_RGB_S3TC_DXT1 = 0x83F0;
-constexpr GLenum COMPRESSED_RGBA_S3TC_DXT1 = 0x83F1;
-constexpr GLenum COMPRESSED_RGBA_S3TC_DXT3 = 0x83F2;
-constexpr GLenum COMPRESSED_RGBA_S3TC_DXT5 = 0x83F3;
-
 GLenum pixel_format(uint32_t channels) {
     switch (channels) {
     case 1: return GL_LUMINANCE;
-    case 2: return DUDV_ATI;
+    case 2: return GL_DUDV_ATI;  // the two-component du/dv format of GL_ATI_envmap_bumpmap
     case 4: return GL_RGBA;
     default: return GL_RGB;
     }
@@ -26,16 +19,20 @@ GLenum pixel_format(uint32_t channels) {
 
 GLenum compressed_format(uint32_t kind, uint32_t channels) {
     if (kind == IMAGE_DXT1)
-        return channels == 3 ? COMPRESSED_RGB_S3TC_DXT1 : COMPRESSED_RGBA_S3TC_DXT1;
-    return kind == IMAGE_DXT3 ? COMPRESSED_RGBA_S3TC_DXT3 : COMPRESSED_RGBA_S3TC_DXT5;
+        return channels == 3 ? GL_COMPRESSED_RGB_S3TC_DXT1_EXT : GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
+    return kind == IMAGE_DXT3 ? GL_COMPRESSED_RGBA_S3TC_DXT3_EXT : GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
 }
 
 // A driver that lists the extensions but returned no entry point cannot take compressed data
-// either, so it gets decoded texels like a driver without them.
+// either, so it gets decoded texels like a driver without them. Compressed data without stored
+// levels is decoded too when the filter wants mip-maps: level 0 alone would leave the texture
+// incomplete, drawn as if its unit were off, and the levels can only be made from texels.
 bool driver_takes_s3tc() {
     return glext::hasArbTextureCompression && glext::hasExtTextureCompressionS3tc &&
            glext::glCompressedTexImage2DARB != nullptr;
 }
+
+bool needs_mipmaps(GLenum minFilter) { return minFilter != GL_NEAREST && minFilter != GL_LINEAR; }
 
 // Internal format of DXT data decoded in software.
 GLenum decoded_format(uint32_t channels) { return channels == 4 ? GL_RGBA4 : GL_RGB5; }
@@ -99,7 +96,7 @@ void upload_image_2d(GLenum target, unsigned char** pixels, uint32_t* width, uin
     const bool storedChain = (*dataFormat & IMAGE_MIPMAPS) != 0;
 
     if (kind >= IMAGE_DXT1 && kind <= IMAGE_DXT5) {
-        if (driver_takes_s3tc()) {
+        if (driver_takes_s3tc() && (storedChain || !needs_mipmaps(*minFilter))) {
             *internalFormat = compressed_format(kind, *channels);
             upload_compressed(target, *pixels, *width, *height, *internalFormat, kind, storedChain);
             return;
@@ -112,7 +109,7 @@ void upload_image_2d(GLenum target, unsigned char** pixels, uint32_t* width, uin
 
     if (storedChain)
         upload_stored_chain(target, *pixels, *width, *height, *internalFormat, format, *channels);
-    else if (*minFilter == GL_NEAREST || *minFilter == GL_LINEAR)
+    else if (!needs_mipmaps(*minFilter))
         glTexImage2D(target,
                      0,
                      GLint(*internalFormat),

@@ -40,8 +40,8 @@ struct DxtImage {
 };
 
 const DxtImage kImages[] = {
-    {"DXT1", IMAGE_DXT1, 3, 64, 32, 0x83F0, GL_RGB5},
-    {"DXT5", IMAGE_DXT5, 4, 32, 32, 0x83F3, GL_RGBA4},
+    {"DXT1", IMAGE_DXT1, 3, 64, 32, GL_COMPRESSED_RGB_S3TC_DXT1_EXT, GL_RGB5},
+    {"DXT5", IMAGE_DXT5, 4, 32, 32, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, GL_RGBA4},
 };
 
 // Arbitrary blocks for the whole chain: every bit pattern is a valid block, and a random one
@@ -134,6 +134,53 @@ void report(const char* what, const DxtImage& img, const std::vector<int>& worst
 }
 
 }  // namespace
+
+// A DXT file without stored levels under the default mip-map filter: were level 0 all that went
+// up, the texture would be incomplete and its unit would draw as if switched off, showing the
+// white vertex colour instead of red.
+TEST_F(UploadDriver, DxtWithoutLevelsDrawsUnderAMipmapFilter) {
+    Bytes blocks;
+    for (int b = 0; b < 4; ++b) blocks.insert(blocks.end(), {0x00, 0xF8, 0, 0, 0, 0, 0, 0});
+    unsigned char* pixels = malloc_copy(blocks);  // 8x8 DXT1, every texel c0 = pure red
+    uint32_t w = 8, h = 8, ch = 3, format = IMAGE_DXT1;
+    GLenum internalFormat = GL_RGB8, minFilter = GL_LINEAR_MIPMAP_LINEAR;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(minFilter));
+    upload_image_2d(GL_TEXTURE_2D, &pixels, &w, &h, &ch, &format, &internalFormat, &minFilter, 0);
+    std::free(pixels);
+
+    glViewport(0, 0, 64, 64);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glColor3f(1, 1, 1);
+    // A quarter of the texture across the window minifies it, so a level below 0 is sampled too.
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(-1, -1);
+    glTexCoord2f(4, 0);
+    glVertex2f(1, -1);
+    glTexCoord2f(4, 4);
+    glVertex2f(1, 1);
+    glTexCoord2f(0, 4);
+    glVertex2f(-1, 1);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+    unsigned char rgb[3] = {0, 0, 0};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(32, 32, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+    glDeleteTextures(1, &name);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ((std::vector<int>{rgb[0], rgb[1], rgb[2]}), (std::vector<int>{255, 0, 0}));
+}
 
 #ifndef GOBO_WITHOUT_S3TC
 
