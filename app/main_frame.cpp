@@ -8,8 +8,7 @@
 #include "glext/gl_extensions.h"
 #include "platform/user.h"
 #include "platform/wgl.h"
-#include "render/renderer.h"
-#include "scene/particle_system.h"
+#include "scene/scene_setup.h"
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
 ON_WM_CREATE()
@@ -23,54 +22,29 @@ ON_WM_MOUSEMOVE()
 ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
-// Members that the table leaves to OnCreate, the scene set-up or the first press start out
-// empty: no context, no textures (-1), a zero rate.
+// Members that OnCreate or the first press sets start out empty: no context, a zero rate. The
+// scene's members, the camera among them, start at SceneState's values.
 CMainFrame::CMainFrame()
     : m_hDC(nullptr),
       m_hRC(nullptr),
-      m_windowRect{0, 0, 1024, 768},
-      m_width(1024),
-      m_height(768),
+      m_windowRect{0, 0, m_width, m_height},
       m_bits(32),
       m_refreshRate(85),
       m_fullScreen(true),
       m_mouseCaptured(true),
       m_dragMoved(false),
-      m_centerX(512),
-      m_centerY(384),
-      m_keys{},
+      m_centerX(m_width / 2),
+      m_centerY(m_height / 2),
       m_leftButtonDown(false),
       m_mouseSensitivity(0.1f),
       m_invertMouse(true),
       m_dragStartX(0),
       m_dragStartY(0),
-      m_showFrameRate(true),
-      m_spotlight{},
-      m_cameraPos(640.0f, 500.0f, -450.0f),
-      m_pitch(30.0f),
-      m_yaw(-48.0f),
-      m_roll(0.0f),
-      m_clockFrequency(0),
-      m_renderer(nullptr),
-      m_fontTexture(-1),
-      m_woodTexture(-1),
-      m_woodBumpTexture(-1),
-      m_particleTexture(-1),
-      m_metalTexture(-1),
-      m_particles(nullptr) {
+      m_clockFrequency(0) {
     // The result does not matter: a refused switch leaves the desktop mode, and the window is
     // made at the top left with the wanted size all the same.
-    SetFullScreenMode(1024, 768, 32, 85);
+    SetFullScreenMode(m_width, m_height, m_bits, m_refreshRate);
     SetCursorPos(m_centerX, m_centerY);
-
-    m_cameraPos = Vector3(640.0f, 500.0f, -450.0f);
-    m_pitch = 30.0f;
-    m_yaw = -48.0f;
-    m_roll = 0.0f;
-    m_showFrameRate = true;
-    for (bool& key : m_keys) key = false;
-    m_windowRect = RECT{0, 0, m_width, m_height};
-    m_leftButtonDown = false;
 
     Create(nullptr,
            "OpenGL",
@@ -140,20 +114,12 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         return 0;
     }
 
-    SetUpScene();
+    setUpScene(*this);
     return 0;
 }
 
 void CMainFrame::OnClose() {
-    if (m_renderer) {
-        m_renderer->releaseTextures();
-        delete m_renderer;
-        m_renderer = nullptr;
-        if (m_particles) {
-            delete m_particles;
-            m_particles = nullptr;
-        }
-    }
+    releaseScene(*this);
     wglMakeCurrent(nullptr, nullptr);
     wglDeleteContext(m_hRC);
     m_hRC = nullptr;

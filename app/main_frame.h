@@ -3,18 +3,16 @@
 // the particle system.
 #pragma once
 
-#include "math/vector.h"
 #include "platform/afxwin.h"
 #include "platform/windows_types.h"
-#include "scene/spot_light.h"
+#include "scene/scene_state.h"
 
 #include <cstdint>
 
-class ParticleSystem;
-class Renderer;
-struct SceneMembers;
-
-class CMainFrame : public CFrameWnd {
+// The scene's members (m_width, m_height, m_keys, m_showFrameRate, the camera, the spotlight, the
+// Renderer with the texture handles and the particle system) come from SceneState, so that the
+// handlers name them as the frame's own and the scene's code takes the frame as it is.
+class CMainFrame : public CFrameWnd, public SceneState {
 public:
     // Sets the defaults, switches the display to full screen, puts the cursor at the centre and
     // creates the window; OnCreate has run when it returns.
@@ -29,8 +27,6 @@ public:
     HDC m_hDC;
     HGLRC m_hRC;
     RECT m_windowRect;
-    int m_width;
-    int m_height;
     int m_bits;
     int m_refreshRate;
     bool m_fullScreen;
@@ -38,26 +34,12 @@ public:
     bool m_dragMoved;
     int m_centerX;
     int m_centerY;
-    bool m_keys[256];
     bool m_leftButtonDown;
     float m_mouseSensitivity;
     bool m_invertMouse;
     int m_dragStartX;
     int m_dragStartY;
-    bool m_showFrameRate;
-    SpotLight m_spotlight;
-    Vector3 m_cameraPos;
-    float m_pitch;
-    float m_yaw;
-    float m_roll;
     std::int64_t m_clockFrequency;
-    Renderer* m_renderer;
-    int m_fontTexture;
-    int m_woodTexture;
-    int m_woodBumpTexture;
-    int m_particleTexture;
-    int m_metalTexture;
-    ParticleSystem* m_particles;
 
     // Message handlers (public so that the message map's table and the tests can name them).
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -71,12 +53,5 @@ public:
     void OnKillFocus(CWnd* pNewWnd);
 
 private:
-    // OnCreate's last step: the Renderer, the textures and their handles, the particle system and
-    // the spotlight's constants (app/scene_setup.cpp).
-    void SetUpScene();
-
     DECLARE_MESSAGE_MAP()
 };
-
-// The members the scene's set-up and frame work on, as references into the frame.
-SceneMembers SceneMembersOf(CMainFrame& frame);

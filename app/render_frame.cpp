@@ -10,7 +10,6 @@ BOOL CMainFrame::RenderFrame() {
     static FrameState state;
     const float dt =
         measureFrameTime(state.clock, static_cast<std::uint64_t>(RDTSC()), m_clockFrequency);
-    SceneMembers scene = SceneMembersOf(*this);
-    renderSceneFrame(scene, state, dt);
+    renderSceneFrame(*this, state, dt);
     return SwapBuffers(m_hDC);
 }

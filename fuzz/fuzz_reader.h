@@ -18,6 +18,7 @@
 #endif
 #endif
 
+#include "image/dxt.h"
 #include "image/image.h"
 
 namespace fuzz {
@@ -41,15 +42,7 @@ inline size_t buffer_bytes(uint32_t width, uint32_t height, uint32_t channels, u
         if (format & IMAGE_MIPMAPS) std::abort();  // no reader produces plain mip chains
         return size_t(width) * height * channels;
     }
-    size_t block = kind == IMAGE_DXT1 ? 8 : 16;
-    size_t total = 0;
-    for (;;) {
-        total += ((size_t(width) + 3) / 4) * ((size_t(height) + 3) / 4) * block;
-        if (!(format & IMAGE_MIPMAPS) || (width <= 1 && height <= 1)) break;
-        if (width > 1) width /= 2;
-        if (height > 1) height /= 2;
-    }
-    return total;
+    return dxt_data_bytes(width, height, kind, (format & IMAGE_MIPMAPS) != 0);
 }
 
 inline bool whole_buffer_addressable(const unsigned char* pixels, size_t bytes) {

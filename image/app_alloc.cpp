@@ -3,7 +3,10 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+
+#include "platform/file_io.h"
 
 int32_t app_alloc_calls = 0;
 int32_t app_realloc_calls = 0;
@@ -12,6 +15,8 @@ int32_t app_free_calls = 0;
 // Every report ends the program, so one header per run is enough to tell runs apart in a log
 // that collects them all.
 static bool header_written = false;
+
+static const char kLogName[] = "apperror.txt";
 
 void* app_alloc(int32_t size) {
     ++app_alloc_calls;
@@ -53,18 +58,37 @@ static void write_header(FILE* log) {
     fprintf(log, "  app_free has been called:    %ld times\n", long(app_free_calls));
 }
 
+// The log is where the counts go; the line on stderr is what someone running the program sees,
+// and it still tells them when the log could not be written.
 void app_log_failure(const char* format, ...) {
-    FILE* log = fopen("apperror.txt", "a");
-    if (!log) return;
-    if (!header_written) {
-        header_written = true;
-        write_header(log);
-    }
-    fputs("  ", log);
     va_list args;
     va_start(args, format);
-    vfprintf(log, format, args);
+    // Formatted into a fixed buffer: the heap may be what failed. The log gets it whole.
+    char message[256];
+    va_list copy;
+    va_copy(copy, args);
+    vsnprintf(message, sizeof message, format, copy);
+    va_end(copy);
+
+    bool logged = false;
+    if (FILE* log = fopen_append_no_link(kLogName)) {
+        if (!header_written) {
+            header_written = true;
+            write_header(log);
+        }
+        fputs("  ", log);
+        vfprintf(log, format, args);
+        logged = fflush(log) == 0;
+        logged = fclose(log) == 0 && logged;
+    }
     va_end(args);
-    fflush(log);
-    fclose(log);
+
+    size_t length = strlen(message);
+    while (length > 0 && message[length - 1] == '\n') --length;
+    fprintf(stderr,
+            "image library: %.*s (%s %s)\n",
+            int(length),
+            message,
+            logged ? "reported in" : "could not write",
+            kLogName);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The image library's own heap functions. They never hand a failed allocation back: when the heap
-// runs out they append a report to "apperror.txt" in the working directory and end the program
-// with exit status 1. Each counts its calls; the report gives the counts.
+// runs out they append a report to "apperror.txt" in the working directory, say so on stderr and
+// end the program with exit status 1. Each counts its calls; the report gives the counts.
 
 #include <cstdint>
 
@@ -17,5 +17,7 @@ void* app_alloc(int32_t size);
 void* app_realloc(void* block, int32_t size);
 // Releases the block; null is ignored (but counted).
 void app_free(void* block);
-// Appends one report to "apperror.txt": the run's header the first time, then the message.
+// Appends one report to "apperror.txt" (never through a symbolic link of that name): the run's
+// header the first time, then the message. Also writes the message as one line on stderr, which
+// says whether the log was written.
 void app_log_failure(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,6 +1,6 @@
 #include "image/dxt.h"
 
-#include "image/image.h"
+#include "image/pixel_buffer.h"
 #include "image/upload.h"
 
 #include <cstdlib>
@@ -8,11 +8,13 @@
 
 namespace {
 
-// Colours are expanded by shifting alone: 31 decodes to 248 and 63 to 252, not 255.
+// 5 and 6 bits widen by replicating their high bits, as drivers with S3TC decode them, so that
+// full intensity is 255 and both paths draw the same picture.
 void expand_565(unsigned c, unsigned char* rgba) {
-    rgba[0] = (unsigned char)((c >> 11) * 8);
-    rgba[1] = (unsigned char)(((c >> 5) & 63) * 4);
-    rgba[2] = (unsigned char)((c & 31) * 8);
+    const unsigned r = c >> 11, g = (c >> 5) & 63, b = c & 31;
+    rgba[0] = (unsigned char)(r << 3 | r >> 2);
+    rgba[1] = (unsigned char)(g << 2 | g >> 4);
+    rgba[2] = (unsigned char)(b << 3 | b >> 2);
     rgba[3] = 255;
 }
 
@@ -48,11 +50,11 @@ void decode_colours(const unsigned char* part, bool alwaysFourColours, unsigned 
     }
 }
 
-// DXT3: sixteen 4-bit alphas in a little-endian 64-bit word, scaled by 16 (15 gives 240).
+// DXT3: sixteen 4-bit alphas in a little-endian 64-bit word, widened by 17 (15 gives 255).
 void decode_explicit_alpha(const unsigned char* part, unsigned char texels[64]) {
     for (int i = 0; i < 16; ++i) {
         const unsigned nibble = (part[i / 2] >> (4 * (i & 1))) & 15;
-        texels[4 * i + 3] = (unsigned char)(nibble * 16);
+        texels[4 * i + 3] = (unsigned char)(nibble * 17);
     }
 }
 
@@ -94,11 +96,21 @@ void store_block(const unsigned char texels[64], unsigned char* dst, uint32_t st
 
 }  // namespace
 
+std::size_t dxt_data_bytes(uint32_t width, uint32_t height, uint32_t kind, bool chain) {
+    std::size_t total = 0;
+    for (;;) {
+        total += dxt_level_bytes(width, height, kind);
+        if (!chain || (width <= 1 && height <= 1)) return total;
+        mip_next_size(width, height);
+    }
+}
+
 void dxt_decode(unsigned char* dst, const unsigned char** src, uint32_t width, uint32_t height,
                 uint32_t channels, int kind) {
-    if (kind < 1 || kind > 3) return;
+    const uint32_t k = uint32_t(kind);
+    if (k < IMAGE_DXT1 || k > IMAGE_DXT5) return;
     const unsigned char* block = *src;
-    const std::size_t blockBytes = kind == 1 ? 8 : 16;
+    const std::size_t blockBytes = dxt_block_bytes(k);
     const bool wantAlpha = channels == 4;
     const std::size_t stride = std::size_t(width) * channels;
     unsigned char texels[64];
@@ -106,9 +118,11 @@ void dxt_decode(unsigned char* dst, const unsigned char** src, uint32_t width, u
         const uint32_t rows = height - 4 * by < 4 ? height - 4 * by : 4;
         for (uint32_t bx = 0; bx < (width + 3) / 4; ++bx, block += blockBytes) {
             const uint32_t cols = width - 4 * bx < 4 ? width - 4 * bx : 4;
-            decode_colours(kind == 1 ? block : block + 8, kind != 1, texels);
-            if (wantAlpha && kind == 2) decode_explicit_alpha(block, texels);
-            if (wantAlpha && kind == 3) decode_interpolated_alpha(block, texels);
+            // DXT3 and DXT5 blocks put their 8-byte alpha part before the colours.
+            const bool alphaPart = k != IMAGE_DXT1;
+            decode_colours(alphaPart ? block + 8 : block, alphaPart, texels);
+            if (wantAlpha && k == IMAGE_DXT3) decode_explicit_alpha(block, texels);
+            if (wantAlpha && k == IMAGE_DXT5) decode_interpolated_alpha(block, texels);
             store_block(texels,
                         dst + 4 * by * stride + std::size_t(4 * bx) * channels,
                         uint32_t(stride),
@@ -125,14 +139,14 @@ int dxt_decompress(unsigned char** pixels, uint32_t* width, uint32_t* height, ui
     const uint32_t mipmaps = *dataFormat & IMAGE_MIPMAPS;
     const int kind = int(*dataFormat & ~IMAGE_MIPMAPS);
     const std::size_t bytes = mip_chain_size(*width, *height, *channels);
-    unsigned char* plain = static_cast<unsigned char*>(std::malloc(bytes ? bytes : 1));
+    unsigned char* plain = alloc_pixels(bytes);
 
     const unsigned char* src = *pixels;
     unsigned char* dst = plain;
     uint32_t w = *width, h = *height;
     for (;;) {
         dxt_decode(dst, &src, w, h, *channels, kind);
-        if (!mipmaps || (w == 1 && h == 1)) break;
+        if (!mipmaps || (w <= 1 && h <= 1)) break;
         dst += std::size_t(w) * h * *channels;
         mip_next_size(w, h);
     }

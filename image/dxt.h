@@ -1,8 +1,25 @@
 // S3TC (DXT1, DXT3, DXT5) decoding in software, for drivers without compressed-texture support.
-// Colours expand 5 and 6 bits by shifting alone (full intensity decodes to 248, 252, 248).
+// Colours widen 5 and 6 bits by bit replication, as the drivers that decode S3TC do (full
+// intensity decodes to 255).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "image/image.h"
+
+// Bytes of one 4 by 4 block of the kind (IMAGE_DXT1, IMAGE_DXT3 or IMAGE_DXT5).
+inline std::size_t dxt_block_bytes(uint32_t kind) { return kind == IMAGE_DXT1 ? 8 : 16; }
+
+// Bytes of the blocks of one level of width by height texels: ((w + 3) / 4) * ((h + 3) / 4)
+// blocks. Exact for sides within IMAGE_MAX_DIMENSION.
+inline std::size_t dxt_level_bytes(uint32_t width, uint32_t height, uint32_t kind) {
+    return ((std::size_t(width) + 3) / 4) * ((std::size_t(height) + 3) / 4) * dxt_block_bytes(kind);
+}
+
+// Bytes of the level and, when `chain` is set, of every smaller level down to 1 by 1, each side
+// halving until it is 1.
+std::size_t dxt_data_bytes(uint32_t width, uint32_t height, uint32_t kind, bool chain);
 
 // Replaces the compressed buffer (one level, or a full chain when the data format has
 // IMAGE_MIPMAPS) with plain texels of `channels` bytes; the data format becomes IMAGE_PLAIN with

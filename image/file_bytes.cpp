@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "image/image.h"
+#include "image/pixel_buffer.h"
 #include "platform/file_io.h"
 
 int32_t read_file_bytes(const char* path, uint8_t** data, size_t* size) {
@@ -15,7 +16,7 @@ int32_t read_file_bytes(const char* path, uint8_t** data, size_t* size) {
         return IMAGE_OPEN_FAILED;
     }
     DWORD fileSize = info.nFileSizeLow;
-    uint8_t* bytes = static_cast<uint8_t*>(std::malloc(fileSize ? fileSize : 1));
+    uint8_t* bytes = alloc_pixels(fileSize);
     if (bytes == nullptr) {
         CloseHandle(file);
         return IMAGE_DECODE_FAILED;
@@ -37,8 +38,4 @@ int32_t decode_file(const char* path, ImageDecoder decode, unsigned char** pixel
     status = decode(file, size, pixels, width, height, channels, format);
     std::free(file);
     return status;
-}
-
-unsigned char* alloc_pixels(size_t bytes) {
-    return static_cast<unsigned char*>(std::malloc(bytes ? bytes : 1));
 }

@@ -20,7 +20,3 @@ using ImageDecoder = int32_t (*)(const uint8_t* file, size_t size, unsigned char
 // a reader that parses from memory. The status is the file's or the decoder's.
 int32_t decode_file(const char* path, ImageDecoder decode, unsigned char** pixels, uint32_t* width,
                     uint32_t* height, uint32_t* channels, uint32_t* format);
-
-// malloc for an output buffer, which the caller may own even when it is empty: never asks for
-// zero bytes, so that null always means the heap ran out.
-unsigned char* alloc_pixels(size_t bytes);

@@ -2,6 +2,10 @@
 
 #include "image/gif_stream.h"
 
+// A string's trace pushes fewer steps than this; with the byte a KwKwK code adds and the root
+// after it, a trace fills at most LZW_TABLE_SIZE - 1 bytes of the stack.
+constexpr int kMaxTraceSteps = LZW_TABLE_SIZE - 2;
+
 static void lzw_reset_table(lzw_decoder* d) {
     for (int i = 0; i < LZW_TABLE_SIZE; ++i) d->prefix[i] = LZW_NO_CODE;
 }
@@ -117,7 +121,7 @@ void lzw_decode_row(FILE* stream, lzw_decoder* d, unsigned char* __restrict row,
             row[i++] = static_cast<unsigned char>(code);
         } else {
             // Every push below starts from an empty stack (the row would be full otherwise), and
-            // a trace is cut off after 4093 steps: at most 4095 bytes are ever pushed.
+            // a trace is cut off at kMaxTraceSteps, so the stack always has room.
             int traced = code;
             int defined = -1, bottom = depth;
             if (prefix[code] == LZW_NO_CODE) {
@@ -130,11 +134,11 @@ void lzw_decode_row(FILE* stream, lzw_decoder* d, unsigned char* __restrict row,
             }
             int steps = 0;
             while (traced > clear && traced < LZW_TABLE_SIZE) {
-                if (++steps >= 4094) break;
+                if (++steps >= kMaxTraceSteps) break;
                 stack[depth++] = suffix[traced];
                 traced = prefix[traced];
             }
-            if (steps >= 4094 || traced >= LZW_TABLE_SIZE) {
+            if (steps >= kMaxTraceSteps || traced >= LZW_TABLE_SIZE) {
                 // An abandoned row leaves the stack as it was written; the next row may pop it.
                 if (defined >= 0)
                     stack[bottom] = suffix[defined] =

@@ -1,5 +1,7 @@
 #include "image/upload.h"
 
+#include "image/pixel_buffer.h"
+
 #include <cstdlib>
 #include <vector>
 
@@ -52,7 +54,7 @@ void image_resize(unsigned char** pixels, uint32_t* width, uint32_t* height, uin
     const std::vector<Sample> rows = axis_samples(*height, newHeight, true);
     const std::vector<Sample> cols = axis_samples(*width, newWidth, false);
     const std::size_t bytes = std::size_t(newWidth) * newHeight * ch;
-    unsigned char* out = static_cast<unsigned char*>(std::malloc(bytes ? bytes : 1));
+    unsigned char* out = alloc_pixels(bytes);
     const unsigned char* src = *pixels;
 
     unsigned char* dst = out;

@@ -18,13 +18,18 @@ namespace {
 
 // Encoded normals are (n + 1) * 127.5, so the sum of four bytes less 510 is the sum of the four
 // vectors scaled by 127.5; rescaling that sum to unit length keeps a reduced normal map from
-// shortening toward the flat (127, 127, 127).
+// shortening toward the flat (127, 127, 127). The bytes are rounded to nearest: truncation would
+// move every level about one step toward -x and -y, and the error grows with each level made
+// from the one before. The approximate inverse square root may overshoot 255 by a little.
 void renormalised_texel(unsigned char* dst, const unsigned char* a, const unsigned char* b,
                         const unsigned char* c, const unsigned char* d) {
     int s[3];
     for (int k = 0; k < 3; ++k) s[k] = a[k] + b[k] + c[k] + d[k] - 510;
     const float inv = fast_inv_sqrt(float(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]));
-    for (int k = 0; k < 3; ++k) dst[k] = (unsigned char)int((inv * float(s[k]) + 1.0f) * 127.5f);
+    for (int k = 0; k < 3; ++k) {
+        const int v = int((inv * float(s[k]) + 1.0f) * 127.5f + 0.5f);
+        dst[k] = (unsigned char)(v < 0 ? 0 : v > 255 ? 255 : v);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "image/normal_map.h"
 
+#include "image/pixel_buffer.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -9,7 +11,7 @@ int image_to_grey(unsigned char** pixels, uint32_t* width, uint32_t* height, uin
     if (*channels < 3) return 4;
     const std::size_t count = std::size_t(*width) * *height;
     const unsigned char* src = *pixels;
-    unsigned char* grey = static_cast<unsigned char*>(std::malloc(count ? count : 1));
+    unsigned char* grey = alloc_pixels(count);
     // The weights add up to 256, so white stays 255 and the division is a shift.
     for (std::size_t i = 0; i < count; ++i, src += *channels)
         grey[i] = (unsigned char)((77u * src[0] + 151u * src[1] + 28u * src[2] + 128u) / 256u);
@@ -40,7 +42,7 @@ void image_filter(unsigned char** pixels, uint32_t* width, uint32_t* height, uin
     const std::size_t windowWidth = std::size_t(left + right + 1);
     const std::size_t windowRows = std::size_t(top + bottom + 1);
     const std::size_t outBytes = std::size_t(outWidth) * outHeight * outChannels;
-    unsigned char* output = static_cast<unsigned char*>(std::malloc(outBytes ? outBytes : 1));
+    unsigned char* output = alloc_pixels(outBytes);
     unsigned char* window =
         static_cast<unsigned char*>(std::malloc(windowWidth * windowRows * texel));
     // Byte offsets within a row of every column a window can reach, x - left .. x + right for

@@ -14,10 +14,15 @@
 #include "image/byte_cursor.h"
 #include "image/file_bytes.h"
 #include "image/image.h"
+#include "image/pixel_buffer.h"
 #include "image/pixel_rows.h"
 
 namespace {
 
+// Fields of the file header (14 bytes) and the information header after it.
+constexpr size_t kWidthOffset = 18;
+constexpr size_t kHeightOffset = 22;
+constexpr size_t kBitCountOffset = 28;  // followed by the compression
 constexpr size_t kColourTableOffset = 54;
 constexpr size_t kPixels24Offset = 54;
 constexpr size_t kPixels8Offset = 1078;
@@ -130,11 +135,11 @@ bool decode_rle8(const uint8_t* file, size_t file_size, uint32_t width, uint32_t
 int32_t decode_bmp(const uint8_t* file, size_t file_size, unsigned char** pixels, uint32_t* width,
                    uint32_t* height, uint32_t* channels, uint32_t* format) {
     ByteCursor header(file, file_size);
-    header.seek(18);
+    header.seek(kWidthOffset);
     uint32_t w = header.get16le();
-    header.seek(22);
+    header.seek(kHeightOffset);
     uint32_t h = header.get16le();
-    header.seek(28);
+    header.seek(kBitCountOffset);
     uint32_t bits = header.get16le();
     uint32_t compression = header.get16le();
     *width = w;
@@ -152,9 +157,7 @@ int32_t decode_bmp(const uint8_t* file, size_t file_size, unsigned char** pixels
         return IMAGE_UNSUPPORTED;
     if (bits == 8 && file_size < kPixels8Offset) return IMAGE_UNSUPPORTED;
 
-    unsigned char* out =
-        rle ? static_cast<unsigned char*>(std::calloc(out_bytes ? out_bytes : 1, 1))
-            : alloc_pixels(out_bytes);
+    unsigned char* out = rle ? alloc_zeroed_pixels(out_bytes) : alloc_pixels(out_bytes);
     if (out == nullptr) return IMAGE_DECODE_FAILED;
     if (bits == 24) {
         decode_24(file, w, h, out);

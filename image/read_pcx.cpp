@@ -13,6 +13,7 @@
 #include "image/byte_cursor.h"
 #include "image/file_bytes.h"
 #include "image/image.h"
+#include "image/pixel_buffer.h"
 
 namespace {
 

@@ -31,11 +31,15 @@ GLenum compressed_format(uint32_t kind, uint32_t channels) {
 }
 
 // A driver that lists the extensions but returned no entry point cannot take compressed data
-// either, so it gets decoded texels like a driver without them.
+// either, so it gets decoded texels like a driver without them. Compressed data without stored
+// levels is decoded too when the filter wants mip-maps: level 0 alone would leave the texture
+// incomplete, drawn as if its unit were off, and the levels can only be made from texels.
 bool driver_takes_s3tc() {
     return glext::hasArbTextureCompression && glext::hasExtTextureCompressionS3tc &&
            glext::glCompressedTexImage2DARB != nullptr;
 }
+
+bool needs_mipmaps(GLenum minFilter) { return minFilter != GL_NEAREST && minFilter != GL_LINEAR; }
 
 // Internal format of DXT data decoded in software.
 GLenum decoded_format(uint32_t channels) { return channels == 4 ? GL_RGBA4 : GL_RGB5; }
@@ -43,12 +47,11 @@ GLenum decoded_format(uint32_t channels) { return channels == 4 ? GL_RGBA4 : GL_
 // Sends the stored levels as they are: level 0 alone, or the whole chain down to 1x1.
 void upload_compressed(GLenum target, const unsigned char* data, uint32_t w, uint32_t h,
                        GLenum internalFormat, uint32_t kind, bool chain) {
-    const std::size_t blockBytes = kind == IMAGE_DXT1 ? 8 : 16;
     for (GLint level = 0;; ++level) {
-        const std::size_t size = std::size_t((w + 3) / 4) * ((h + 3) / 4) * blockBytes;
+        const std::size_t size = dxt_level_bytes(w, h, kind);
         glext::glCompressedTexImage2DARB(
             target, level, internalFormat, GLsizei(w), GLsizei(h), 0, GLsizei(size), data);
-        if (!chain || (w == 1 && h == 1)) return;
+        if (!chain || (w <= 1 && h <= 1)) return;
         data += size;
         mip_next_size(w, h);
     }
@@ -66,7 +69,7 @@ void upload_stored_chain(GLenum target, const unsigned char* data, uint32_t w, u
                      pixelFormat,
                      GL_UNSIGNED_BYTE,
                      data);
-        if (w == 1 && h == 1) return;
+        if (w <= 1 && h <= 1) return;
         data += std::size_t(w) * h * channels;
         mip_next_size(w, h);
     }
@@ -100,7 +103,7 @@ void upload_image_2d(GLenum target, unsigned char** pixels, uint32_t* width, uin
     const bool storedChain = (*dataFormat & IMAGE_MIPMAPS) != 0;
 
     if (kind >= IMAGE_DXT1 && kind <= IMAGE_DXT5) {
-        if (driver_takes_s3tc()) {
+        if (driver_takes_s3tc() && (storedChain || !needs_mipmaps(*minFilter))) {
             *internalFormat = compressed_format(kind, *channels);
             upload_compressed(target, *pixels, *width, *height, *internalFormat, kind, storedChain);
             return;
@@ -113,7 +116,7 @@ void upload_image_2d(GLenum target, unsigned char** pixels, uint32_t* width, uin
 
     if (storedChain)
         upload_stored_chain(target, *pixels, *width, *height, *internalFormat, format, *channels);
-    else if (*minFilter == GL_NEAREST || *minFilter == GL_LINEAR)
+    else if (!needs_mipmaps(*minFilter))
         glTexImage2D(target,
                      0,
                      GLint(*internalFormat),

@@ -15,6 +15,11 @@ std::string native_path(const char* path);
 // fopen on the native form of a Windows path.
 FILE* fopen_native(const char* path, const char* mode);
 
+// fopen(path, "a") that never follows a symbolic link: a log written by this name must not turn
+// into an append to whatever file a link of that name points at. Null when the path is a link
+// or the file cannot be opened or created.
+FILE* fopen_append_no_link(const char* path);
+
 // Opens path with GENERIC_READ and/or GENERIC_WRITE and one of CREATE_NEW, CREATE_ALWAYS,
 // OPEN_EXISTING, OPEN_ALWAYS; INVALID_HANDLE_VALUE on failure, and for a directory.
 HANDLE CreateFileA(LPCSTR path, DWORD desiredAccess, DWORD shareMode,

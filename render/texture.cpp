@@ -19,12 +19,14 @@ bool Texture::bind() {
 
 bool Texture::unbind() { return true; }
 
-// Only GL_NEAREST and GL_NEAREST_MIPMAP_LINEAR give nearest magnification;
-// GL_NEAREST_MIPMAP_NEAREST, like every linear filter, gives GL_LINEAR.
+// A filter that samples nearest within a level magnifies with GL_NEAREST too; the ones that
+// sample linearly within a level magnify with GL_LINEAR.
 GLenum Texture::setFilter(GLenum minFilter) {
     this->minFilter = minFilter;
-    magFilter =
-        (minFilter == GL_NEAREST || minFilter == GL_NEAREST_MIPMAP_LINEAR) ? GL_NEAREST : GL_LINEAR;
+    magFilter = (minFilter == GL_NEAREST || minFilter == GL_NEAREST_MIPMAP_NEAREST ||
+                 minFilter == GL_NEAREST_MIPMAP_LINEAR)
+                    ? GL_NEAREST
+                    : GL_LINEAR;
     return minFilter;
 }
 

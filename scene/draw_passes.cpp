@@ -31,12 +31,12 @@ void housingVertex(Vector3 light, Vector3 rim, float radius, Vector3 axis, float
 
 }  // namespace
 
-void drawLampHousing(SceneMembers& scene) {
-    Renderer& renderer = *scene.renderer;
-    const SpotLight& light = scene.spotlight;
+void drawLampHousing(SceneState& scene) {
+    Renderer& renderer = *scene.m_renderer;
+    const SpotLight& light = scene.m_spotlight;
     const Vector3 l = light.position;
     const Vector3 c = spotLightAxisZ(light);
-    renderer.setTexture(scene.metalTexture);
+    renderer.setTexture(scene.m_metalTexture);
     renderer.apply();
     glColor3f(1, 1, 1);
 
@@ -71,12 +71,12 @@ void drawLampHousing(SceneMembers& scene) {
     glEnd();
 }
 
-void drawFloorLighting(SceneMembers& scene) {
-    Renderer& renderer = *scene.renderer;
-    const SpotLight& light = scene.spotlight;
+void drawFloorLighting(SceneState& scene) {
+    Renderer& renderer = *scene.m_renderer;
+    const SpotLight& light = scene.m_spotlight;
     glDepthMask(GL_FALSE);
     renderer.setTextures(
-        lightVolumeTexture, scene.woodBumpTexture, spotlightImageTexture, depthStepTexture);
+        lightVolumeTexture, scene.m_woodBumpTexture, spotlightImageTexture, depthStepTexture);
     renderer.setTextureModes(Dot3Next, PreviousTimesNext, PreviousTimesNext, PreviousPlusPrimary);
     renderer.apply();
     glColor3f(0.05f, 0.05f, 0.05f);
@@ -99,10 +99,10 @@ void drawFloorLighting(SceneMembers& scene) {
     disableGeneratedCoords(renderer, 2);
 }
 
-void drawParticleShadows(SceneMembers& scene) {
-    Renderer& renderer = *scene.renderer;
-    const SpotLight& light = scene.spotlight;
-    renderer.setTexture(scene.particleTexture);
+void drawParticleShadows(SceneState& scene) {
+    Renderer& renderer = *scene.m_renderer;
+    const SpotLight& light = scene.m_spotlight;
+    renderer.setTexture(scene.m_particleTexture);
     renderer.setBlendEquation(GL_FUNC_REVERSE_SUBTRACT_EXT);
     renderer.setBlend(GL_ONE, GL_ONE);
     renderer.apply();
@@ -112,14 +112,14 @@ void drawParticleShadows(SceneMembers& scene) {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glMultMatrixf(shadow);
-    scene.particles->draw(spotLightAxisX(light), spotLightAxisY(light), 0);
+    scene.m_particles->draw(spotLightAxisX(light), spotLightAxisY(light), 0);
     glPopMatrix();
 }
 
-void drawFloorColour(SceneMembers& scene) {
-    Renderer& renderer = *scene.renderer;
+void drawFloorColour(SceneState& scene) {
+    Renderer& renderer = *scene.m_renderer;
     glDepthMask(GL_FALSE);
-    renderer.setTexture(scene.woodTexture);
+    renderer.setTexture(scene.m_woodTexture);
     renderer.setBlend(GL_DST_COLOR, GL_SRC_COLOR);
     renderer.apply();
     glColor3f(1, 1, 1);
@@ -131,10 +131,10 @@ void drawFloorColour(SceneMembers& scene) {
     glEnd();
 }
 
-void drawLitParticles(SceneMembers& scene, const CameraAxes& camera) {
-    Renderer& renderer = *scene.renderer;
-    const SpotLight& light = scene.spotlight;
-    renderer.setTextures(spotlightImageTexture, depthStepTexture, scene.particleTexture);
+void drawLitParticles(SceneState& scene, const CameraAxes& camera) {
+    Renderer& renderer = *scene.m_renderer;
+    const SpotLight& light = scene.m_spotlight;
+    renderer.setTextures(spotlightImageTexture, depthStepTexture, scene.m_particleTexture);
     renderer.setTextureModes(TextureTimesNext, PreviousPlusPrimary, Modulate);
     renderer.setBlend(GL_ONE_MINUS_DST_COLOR, GL_ONE);
     renderer.apply();
@@ -144,14 +144,14 @@ void drawLitParticles(SceneMembers& scene, const CameraAxes& camera) {
     loadProjectorMatrix(renderer, 0, light);
     loadDepthStepMatrix(renderer, 1, light);
 
-    scene.particles->draw(camera.right, camera.up, 2);
+    scene.m_particles->draw(camera.right, camera.up, 2);
 
     disableGeneratedCoords(renderer, 1);
     disableGeneratedCoords(renderer, 0);
     glDepthMask(GL_TRUE);
 }
 
-void drawScenePasses(SceneMembers& scene, const CameraAxes& camera) {
+void drawScenePasses(SceneState& scene, const CameraAxes& camera) {
     drawLampHousing(scene);
     drawFloorLighting(scene);
     drawParticleShadows(scene);

@@ -4,18 +4,18 @@
 #pragma once
 
 #include "scene/camera.h"
-#include "scene/scene_members.h"
+#include "scene/scene_state.h"
 
 // Pass 1: the lamp's metal housing around the light, the only geometry that writes depth.
-void drawLampHousing(SceneMembers& scene);
+void drawLampHousing(SceneState& scene);
 // Pass 2: the floor's light: bump-mapped, falling off with distance, carrying the projected image,
 // cut off behind the lamp, plus a faint ambient.
-void drawFloorLighting(SceneMembers& scene);
+void drawFloorLighting(SceneState& scene);
 // Pass 3: the particles flattened onto the floor from the light, subtracted from its light.
-void drawParticleShadows(SceneMembers& scene);
+void drawParticleShadows(SceneState& scene);
 // Pass 4: the wood, multiplied into the light as 2 x light x wood.
-void drawFloorColour(SceneMembers& scene);
+void drawFloorColour(SceneState& scene);
 // Pass 5: the particles facing the camera, brightened where the spotlight reaches them.
-void drawLitParticles(SceneMembers& scene, const CameraAxes& camera);
+void drawLitParticles(SceneState& scene, const CameraAxes& camera);
 
-void drawScenePasses(SceneMembers& scene, const CameraAxes& camera);
+void drawScenePasses(SceneState& scene, const CameraAxes& camera);

@@ -14,28 +14,28 @@ void loadCameraProjection(int width, int height) {
     gluPerspective(75.0, static_cast<double>(width) / height, 1.0, 32000.0);
 }
 
-void renderSceneFrame(SceneMembers& scene, FrameState& state, float dt) {
+void renderSceneFrame(SceneState& scene, FrameState& state, float dt) {
     FrameClock& clock = state.clock;
     const float moveStep = dt * cameraSpeed;
     clock.elapsedTime += dt;
 
-    loadCameraProjection(scene.width, scene.height);
-    loadCameraView(scene.cameraPos, scene.pitch, scene.yaw, scene.roll);
+    loadCameraProjection(scene.m_width, scene.m_height);
+    loadCameraView(scene.m_cameraPos, scene.m_pitch, scene.m_yaw, scene.m_roll);
     float view[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, view);
     const CameraAxes camera = cameraAxesOf(view);
 
     // The view is already loaded, so a move or a reset shows from the next frame on.
-    Vector3 move = cameraMoveFromKeys(scene.keys, camera);
-    resetCameraIfAsked(scene.keys, scene.cameraPos, scene.pitch, scene.yaw, scene.roll);
-    moveCamera(scene.cameraPos, move, moveStep);
+    Vector3 move = cameraMoveFromKeys(scene.m_keys, camera);
+    resetCameraIfAsked(scene.m_keys, scene.m_cameraPos, scene.m_pitch, scene.m_yaw, scene.m_roll);
+    moveCamera(scene.m_cameraPos, move, moveStep);
 
     const float particleStep = clock.elapsedTime - clock.lastParticleTime;
     clock.lastParticleTime = clock.elapsedTime;
-    scene.particles->simulate(particleStep);
+    scene.m_particles->simulate(particleStep);
 
-    placeSpotLight(scene.spotlight, clock.elapsedTime);
-    loadSpotLightOrientation(scene.spotlight);
+    placeSpotLight(scene.m_spotlight, clock.elapsedTime);
+    loadSpotLightOrientation(scene.m_spotlight);
 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDepthFunc(GL_LEQUAL);
@@ -43,6 +43,6 @@ void renderSceneFrame(SceneMembers& scene, FrameState& state, float dt) {
 
     drawScenePasses(scene, camera);
 
-    if (scene.showFrameRate)
-        drawFrameRate(*scene.renderer, scene.fontTexture, state.frameRates, dt);
+    if (scene.m_showFrameRate)
+        drawFrameRate(*scene.m_renderer, scene.m_fontTexture, state.frameRates, dt);
 }

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "scene/frame_clock.h"
-#include "scene/scene_members.h"
+#include "scene/scene_state.h"
 #include "scene/text_overlay.h"
 
 // What the frame keeps from one frame to the next; the demo has one for the whole run.
@@ -14,7 +14,7 @@ struct FrameState {
     FrameRateHistory frameRates;
 };
 
-void renderSceneFrame(SceneMembers& scene, FrameState& state, float dt);
+void renderSceneFrame(SceneState& scene, FrameState& state, float dt);
 
 // The perspective of the demo's camera, for a display of width by height pixels.
 void loadCameraProjection(int width, int height);

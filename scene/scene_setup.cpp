@@ -52,29 +52,38 @@ void tuneSceneParticles(ParticleSystem& particles) {
     particles.radiusSpread = 15;
 }
 
-void setUpScene(SceneMembers& scene) {
-    scene.renderer = new Renderer;
-    Renderer& renderer = *scene.renderer;
+void setUpScene(SceneState& scene) {
+    scene.m_renderer = new Renderer;
+    Renderer& renderer = *scene.m_renderer;
     renderer.addLightVectorVolume(64);
     addSpotlightImage(renderer);
     addDepthStep(renderer);
 
-    scene.fontTexture = renderer.addTexture("..\\Textures\\font2.dds");
-    scene.particleTexture = renderer.addTexture("..\\Textures\\Particle.png");
-    if (scene.particleTexture >= 0)
-        renderer.setTextureWrap(scene.particleTexture, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE);
-    scene.woodTexture = renderer.addTexture("..\\Textures\\Wood.dds");
-    scene.woodBumpTexture = renderer.addTexture("..\\Textures\\WoodBump.png");
-    if (scene.woodBumpTexture >= 0) {
-        renderer.makeNormalMap(scene.woodBumpTexture);
-        renderer.setTextureFormat(scene.woodBumpTexture, GL_RGB5);
+    scene.m_fontTexture = renderer.addTexture("..\\Textures\\font2.dds");
+    scene.m_particleTexture = renderer.addTexture("..\\Textures\\Particle.png");
+    if (scene.m_particleTexture >= 0)
+        renderer.setTextureWrap(scene.m_particleTexture, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE);
+    scene.m_woodTexture = renderer.addTexture("..\\Textures\\Wood.dds");
+    scene.m_woodBumpTexture = renderer.addTexture("..\\Textures\\WoodBump.png");
+    if (scene.m_woodBumpTexture >= 0) {
+        renderer.makeNormalMap(scene.m_woodBumpTexture);
+        renderer.setTextureFormat(scene.m_woodBumpTexture, GL_RGB5);
     }
-    scene.metalTexture = renderer.addTexture("..\\Textures\\metalvent2.jpg");
+    scene.m_metalTexture = renderer.addTexture("..\\Textures\\metalvent2.jpg");
     renderer.uploadTextures();
 
-    scene.particles = new ParticleSystem;
-    tuneSceneParticles(*scene.particles);
+    scene.m_particles = new ParticleSystem;
+    tuneSceneParticles(*scene.m_particles);
 
-    scene.spotlight.coneAngle = 100.0f;
-    scene.spotlight.attenuationRange = 5800.0f;
+    scene.m_spotlight.coneAngle = 100.0f;
+    scene.m_spotlight.attenuationRange = 5800.0f;
+}
+
+void releaseScene(SceneState& scene) {
+    if (!scene.m_renderer) return;
+    scene.m_renderer->releaseTextures();
+    delete scene.m_renderer;
+    scene.m_renderer = nullptr;
+    delete scene.m_particles;
+    scene.m_particles = nullptr;
 }

@@ -102,7 +102,7 @@ TEST(AppAllocDeathTest, FailedAllocationAppendsAReportAndExits) {
                 }
             },
             testing::ExitedWithCode(1),
-            "");
+            std::string("image library: ") + c.message + " \\(reported in apperror\\.txt\\)\n");
         int allocs = before.alloc + 3, reallocs = before.realloc + 1, frees = before.free + 2;
         std::string expected = std::string("earlier\n\nApp memory error happened at ") + kTime +
                                "\n\n"
@@ -122,17 +122,46 @@ TEST(AppAllocDeathTest, FailedAllocationAppendsAReportAndExits) {
     }
 }
 
-TEST(AppAllocDeathTest, UnwritableLogStillEndsTheProgram) {
-    std::string dir = fresh_dir("unwritable");
-    mkdir((dir + "/apperror.txt").c_str(), 0755);  // a directory cannot be opened for appending
-    EXPECT_EXIT(
-        {
-            if (chdir(dir.c_str()) != 0) abort();
-            limit_address_space();
-            app_alloc(INT32_MAX);
-        },
-        testing::ExitedWithCode(1),
-        "");
+// A log that cannot be written must neither stop the exit nor silence the line on stderr; a
+// symbolic link named like the log is not followed, so its target is never appended to.
+TEST(AppAllocDeathTest, UnwritableLogStillEndsTheProgramAndTellsStderr) {
+    struct Case {
+        const char* name;
+        void (*make)(const std::string& log, const std::string& target);
+    } cases[] = {
+        {"directory",
+         [](const std::string& log, const std::string&) {
+             mkdir(log.c_str(), 0755);  // cannot be opened for appending
+         }},
+        {"link to a file",
+         [](const std::string& log, const std::string& target) {
+             std::ofstream(target) << "keep\n";
+             if (symlink(target.c_str(), log.c_str()) != 0) abort();
+         }},
+        {"link to nothing",
+         [](const std::string& log, const std::string& target) {
+             if (symlink(target.c_str(), log.c_str()) != 0) abort();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string dir = fresh_dir(std::string("unwritable ") + c.name);
+        std::string target = dir + "/target.txt";
+        c.make(dir + "/apperror.txt", target);
+        const bool had_target = access(target.c_str(), F_OK) == 0;
+        EXPECT_EXIT(
+            {
+                if (chdir(dir.c_str()) != 0) abort();
+                limit_address_space();
+                app_alloc(INT32_MAX);
+            },
+            testing::ExitedWithCode(1),
+            "image library: app_alloc: ran out of memory\\. \\(could not write apperror\\.txt\\)");
+        if (had_target)
+            EXPECT_EQ(read_all(target), "keep\n");
+        else
+            EXPECT_NE(access(target.c_str(), F_OK), 0) << "the link was followed";
+    }
 }
 
 }  // namespace

@@ -94,6 +94,9 @@ TEST(DdsReader, WrongMagicOrFormatIsUnsupported) {
         {"wrong magic", bad_magic},
         {"header cut before its FourCC", Bytes(big.begin(), big.begin() + 50)},
         {"width beyond the cap", big},
+        {"width 0 with a chain", dds_header(0, 4, 2, "DXT1")},
+        {"height 0 with a chain", dds_header(4, 0, 9, "DXT5")},
+        {"both sides 0", dds_header(0, 0, 0, "DXT3")},
     };
     for (const auto& c : cases) {
         Bytes file = c.file;

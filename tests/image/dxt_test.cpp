@@ -76,75 +76,81 @@ std::vector<unsigned char> decode(const std::vector<unsigned char>& blocks, uint
 
 TEST(DxtDecode, BlocksOfEveryKind) {
     const unsigned white = 0xFFFF, black = 0x0000;
-    // White is (248, 252, 248): 5 and 6 bits shifted up, not replicated.
-    const Texel W = {248, 252, 248, 255}, K = {0, 0, 0, 255};
-    const Texel twoThirdsW = {165, 168, 165, 255}, oneThirdW = {83, 84, 83, 255};
+    // 5 and 6 bits widen by replicating their high bits, as S3TC drivers decode them: white is
+    // (255, 255, 255), and 0x8410 (16, 32, 16) is (132, 130, 132), not (128, 128, 128).
+    const Texel W = {255, 255, 255, 255}, K = {0, 0, 0, 255};
+    const Texel twoThirdsW = {170, 170, 170, 255}, oneThirdW = {85, 85, 85, 255};
     const std::vector<BlockCase> cases = {
         {"DXT1 four colours (c0 > c1)",
          1,
          4,
          colour_part(white, black, kRow0123),
          {W, K, twoThirdsW, oneThirdW}},
+        {"DXT1 mid grey",
+         1,
+         4,
+         colour_part(0x8410, black, kRow0123),
+         {Texel{132, 130, 132, 255}, K, Texel{88, 87, 88, 255}, Texel{44, 43, 44, 255}}},
         {"DXT1 three colours (c0 <= c1): index 3 is transparent black",
          1,
          4,
          colour_part(black, white, kRow0123),
-         {K, W, Texel{124, 126, 124, 255}, Texel{0, 0, 0, 0}}},
+         {K, W, Texel{128, 128, 128, 255}, Texel{0, 0, 0, 0}}},
         {"DXT1 three colours, 3 channels: index 3 is black",
          1,
          3,
          colour_part(black, white, kRow0123),
          {Texel{0, 0, 0, -1},
-          Texel{248, 252, 248, -1},
-          Texel{124, 126, 124, -1},
+          Texel{255, 255, 255, -1},
+          Texel{128, 128, 128, -1},
           Texel{0, 0, 0, -1}}},
         {"DXT1 equal colours use three-colour mode",
          1,
          4,
          colour_part(0x8410, 0x8410, 0xFF),
          {Texel{0, 0, 0, 0}, Texel{0, 0, 0, 0}, Texel{0, 0, 0, 0}, Texel{0, 0, 0, 0}}},
-        {"DXT3 always four colours; 4-bit alpha times 16",
+        {"DXT3 always four colours; 4-bit alpha times 17",
          2,
          4,
          concat(alpha3({{0, 15}, {1, 1}, {2, 0}, {3, 8}}), colour_part(black, white, kRow0123)),
-         {Texel{0, 0, 0, 240},
-          Texel{248, 252, 248, 16},
-          Texel{83, 84, 83, 0},
-          Texel{165, 168, 165, 128}}},
+         {Texel{0, 0, 0, 255},
+          Texel{255, 255, 255, 17},
+          Texel{85, 85, 85, 0},
+          Texel{170, 170, 170, 136}}},
         {"DXT5 always four colours; eight alphas when a0 > a1",
          3,
          4,
          concat(alpha5(255, 0, {{0, 0}, {1, 1}, {2, 2}, {3, 7}}),
                 colour_part(black, white, kRow0123)),
          {Texel{0, 0, 0, 255},
-          Texel{248, 252, 248, 0},
-          Texel{83, 84, 83, 218},
-          Texel{165, 168, 165, 36}}},
+          Texel{255, 255, 255, 0},
+          Texel{85, 85, 85, 218},
+          Texel{170, 170, 170, 36}}},
         {"DXT5 six alphas plus 0 and 255 when a0 <= a1",
          3,
          4,
          concat(alpha5(0, 255, {{0, 2}, {1, 5}, {2, 6}, {3, 7}}),
                 colour_part(white, black, kRow0123)),
-         {Texel{248, 252, 248, 51},
+         {Texel{255, 255, 255, 51},
           Texel{0, 0, 0, 204},
-          Texel{165, 168, 165, 0},
-          Texel{83, 84, 83, 255}}},
+          Texel{170, 170, 170, 0},
+          Texel{85, 85, 85, 255}}},
         {"DXT5 six-alpha mode with equal end points",
          3,
          4,
          concat(alpha5(100, 100, {{0, 0}, {1, 3}, {2, 6}, {3, 7}}), colour_part(white, white, 0)),
-         {Texel{248, 252, 248, 100},
-          Texel{248, 252, 248, 100},
-          Texel{248, 252, 248, 0},
-          Texel{248, 252, 248, 255}}},
+         {Texel{255, 255, 255, 100},
+          Texel{255, 255, 255, 100},
+          Texel{255, 255, 255, 0},
+          Texel{255, 255, 255, 255}}},
         {"DXT5 with 3 channels writes colour only",
          3,
          3,
          concat(alpha5(255, 0, {{0, 1}}), colour_part(white, black, kRow0123)),
-         {Texel{248, 252, 248, -1},
+         {Texel{255, 255, 255, -1},
           Texel{0, 0, 0, -1},
-          Texel{165, 168, 165, -1},
-          Texel{83, 84, 83, -1}}},
+          Texel{170, 170, 170, -1},
+          Texel{85, 85, 85, -1}}},
     };
     for (const BlockCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,7 +180,7 @@ TEST(DxtDecode, SmallLevelsUseTheFullBlockLayout) {
     EXPECT_EQ(consumed, 16u);
     ASSERT_EQ(out.size(), 16u);
     EXPECT_EQ((Texel{out[0], out[1], out[2], out[3]}), (Texel{0, 0, 0, 10}));
-    EXPECT_EQ((Texel{out[12], out[13], out[14], out[15]}), (Texel{248, 252, 248, 255}));
+    EXPECT_EQ((Texel{out[12], out[13], out[14], out[15]}), (Texel{255, 255, 255, 255}));
     EXPECT_EQ((Texel{out[4], out[5], out[6], out[7]}), (Texel{0, 0, 0, 10}));
 }
 
@@ -191,11 +197,11 @@ TEST(DxtDecode, BlockOrderAndPartialBlocks) {
         const unsigned char* t = &out[(y * 6 + x) * 3];
         return Texel{t[0], t[1], t[2], -1};
     };
-    EXPECT_EQ(texel(3, 3), (Texel{248, 0, 0, -1}));
-    EXPECT_EQ(texel(4, 0), (Texel{0, 252, 0, -1}));
-    EXPECT_EQ(texel(5, 3), (Texel{0, 252, 0, -1}));
-    EXPECT_EQ(texel(0, 4), (Texel{0, 0, 248, -1}));
-    EXPECT_EQ(texel(5, 4), (Texel{248, 252, 248, -1}));
+    EXPECT_EQ(texel(3, 3), (Texel{255, 0, 0, -1}));
+    EXPECT_EQ(texel(4, 0), (Texel{0, 255, 0, -1}));
+    EXPECT_EQ(texel(5, 3), (Texel{0, 255, 0, -1}));
+    EXPECT_EQ(texel(0, 4), (Texel{0, 0, 255, -1}));
+    EXPECT_EQ(texel(5, 4), (Texel{255, 255, 255, -1}));
 }
 
 TEST(DxtDecompress, DecodesTheStoredChainLevelByLevel) {
@@ -214,12 +220,12 @@ TEST(DxtDecompress, DecodesTheStoredChainLevelByLevel) {
         EXPECT_EQ(h, 2u);
         EXPECT_EQ(ch, 3u);
         EXPECT_EQ((Texel{pixels[21], pixels[22], pixels[23], -1}),
-                  (Texel{248, 0, 0, -1}));  // base (3, 1)
+                  (Texel{255, 0, 0, -1}));  // base (3, 1)
         if (chain) {
             EXPECT_EQ((Texel{pixels[27], pixels[28], pixels[29], -1}),
-                      (Texel{0, 252, 0, -1}));  // 2x1 (1, 0)
+                      (Texel{0, 255, 0, -1}));  // 2x1 (1, 0)
             EXPECT_EQ((Texel{pixels[30], pixels[31], pixels[32], -1}),
-                      (Texel{0, 0, 248, -1}));  // 1x1
+                      (Texel{0, 0, 255, -1}));  // 1x1
         }
         std::free(pixels);
     }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -168,9 +169,7 @@ TEST_F(UploadCalls, SidesAreResampledToTheNearestPowerOfTwoFirst) {
 
 TEST_F(UploadCalls, NormalMapLevelsAreRenormalised) {
     // A unit +x everywhere keeps encoding +x; +x beside +z averages to a shortened vector that
-    // renormalisation brings back to unit length, (0.707, 0, 0.707). Truncating each level's
-    // bytes moves the zero components down by up to one step per level: +x becomes (254, 127,
-    // 127) at 2x2 and (254, 126, 126) at 1x1, still of unit length.
+    // renormalisation brings back to unit length, (0.707, 0, 0.707).
     const Bytes plusX = {255, 128, 128};
     Bytes uniform, mixed;
     for (int i = 0; i < 16; ++i) {
@@ -208,6 +207,30 @@ TEST_F(UploadCalls, NormalMapLevelsAreRenormalised) {
     }
 }
 
+// Levels are made from the level before, so a per-level bias adds up: a flat map must stay
+// (127, 127, 255) all the way down (truncated bytes reached (122, 122, 254) at 1x1).
+TEST_F(UploadCalls, FlatNormalMapStaysFlatAtEveryLevel) {
+    Bytes flat;
+    for (int i = 0; i < 256 * 256; ++i) flat.insert(flat.end(), {127, 127, 255});
+    Upload img(flat, 256, 256, 3);
+    img.flags = IMAGE_FLAG_NORMAL_MAP;
+    img.run();
+    auto levels = images();
+    ASSERT_EQ(levels.size(), 9u);
+    for (std::size_t level = 1; level < levels.size(); ++level) {
+        const Bytes& d = levels[level].data;
+        int worst[3] = {0, 0, 0};
+        for (std::size_t t = 0; t < d.size(); t += 3) {
+            worst[0] = std::max(worst[0], std::abs(d[t] - 127));
+            worst[1] = std::max(worst[1], std::abs(d[t + 1] - 127));
+            worst[2] = std::max(worst[2], std::abs(d[t + 2] - 255));
+        }
+        EXPECT_LE(worst[0], 1) << "level " << level;
+        EXPECT_LE(worst[1], 1) << "level " << level;
+        EXPECT_LE(worst[2], 1) << "level " << level;
+    }
+}
+
 TEST_F(UploadCalls, PixelFormatFollowsTheChannelCount) {
     struct Case {
         uint32_t channels;
@@ -241,6 +264,29 @@ TEST_F(UploadCalls, StoredPlainChainIsSentAsItIs) {
     EXPECT_EQ(levels[2], texImage(2, GL_RGB8, 1, 1, GL_LUMINANCE));
     EXPECT_EQ(levels[1].data, Bytes(chain.begin() + 8, chain.begin() + 10));
     EXPECT_EQ(levels[2].data, Bytes(chain.begin() + 10, chain.end()));
+}
+
+// A side of 0 stays 0 when halved: the chain must end once the other side reaches 1, or these
+// loops never return.
+TEST_F(UploadCalls, ChainsFromASideOfZeroEndAtTheLastLevel) {
+    struct Case {
+        const char* name;
+        uint32_t format;
+        bool s3tc;
+    };
+    for (Case c : {Case{"stored plain chain", IMAGE_PLAIN | IMAGE_MIPMAPS, false},
+                   Case{"DXT5 chain sent compressed", IMAGE_DXT5 | IMAGE_MIPMAPS, true},
+                   Case{"DXT5 chain decoded", IMAGE_DXT5 | IMAGE_MIPMAPS, false}}) {
+        SCOPED_TRACE(c.name);
+        glrec::clearLog();
+        setS3tc(c.s3tc);
+        Upload img(Bytes(1), 0, 4, 4, c.format);
+        img.run();
+        const auto levels = c.s3tc ? compressed() : images();
+        ASSERT_EQ(levels.size(), 3u) << glrec::dump();
+        EXPECT_EQ(levels[2].args[3], 0.0);  // width
+        EXPECT_EQ(levels[2].args[4], 1.0);  // height
+    }
 }
 
 TEST_F(UploadCalls, UnknownKindsUploadNothing) {
@@ -289,6 +335,8 @@ TEST_F(UploadCalls, WithS3tcDxtGoesUpCompressedLevelByLevel) {
         glrec::clearLog();
         const Bytes blocks = compressed_image(c);
         Upload img(blocks, 16, 8, c.channels, c.kind | (c.chain ? IMAGE_MIPMAPS : 0));
+        // Level 0 alone is complete only under a filter without mip-maps.
+        if (!c.chain) img.minFilter = GL_LINEAR;
         img.run();
         EXPECT_EQ(img.internalFormat, c.internalFormat);
         EXPECT_EQ(img.dataFormat, c.kind | (c.chain ? IMAGE_MIPMAPS : 0));
@@ -315,8 +363,10 @@ TEST_F(UploadCalls, WithS3tcDxtGoesUpCompressedLevelByLevel) {
 }
 
 // Without S3TC in the driver (or without its entry point), the blocks are decoded here and sent
-// as 16-bit texels; a stored chain is used as decoded, a missing one generated.
-TEST_F(UploadCalls, WithoutS3tcDxtIsDecodedInSoftware) {
+// as 16-bit texels; a stored chain is used as decoded, a missing one generated. A driver with
+// S3TC gets the same when the file has no levels and the filter wants them, since levels can only
+// be made from texels.
+TEST_F(UploadCalls, DxtIsDecodedInSoftwareWhereTheDriverCannotUseTheBlocks) {
     struct Driver {
         const char* name;
         bool arb, s3tc, entryPoint;
@@ -325,9 +375,12 @@ TEST_F(UploadCalls, WithoutS3tcDxtIsDecodedInSoftware) {
         {"no S3TC", true, false, true},
         {"no compression at all", false, false, true},
         {"entry point missing", true, true, false},
+        {"S3TC, no stored levels, mip-map filter", true, true, true},
     };
     for (const Driver& driver : drivers) {
         for (const CompressedCase& c : kCompressedCases) {
+            const bool driverTakesBlocks = driver.s3tc && driver.entryPoint;
+            if (driverTakesBlocks && c.chain) continue;
             SCOPED_TRACE(testing::Message() << driver.name << ", " << c.name);
             glrec::clearLog();
             glext::hasArbTextureCompression = driver.arb;

@@ -135,14 +135,61 @@ void report(const char* what, const DxtImage& img, const std::vector<int>& worst
 
 }  // namespace
 
+// A DXT file without stored levels under the default mip-map filter: were level 0 all that went
+// up, the texture would be incomplete and its unit would draw as if switched off, showing the
+// white vertex colour instead of red.
+TEST_F(UploadDriver, DxtWithoutLevelsDrawsUnderAMipmapFilter) {
+    Bytes blocks;
+    for (int b = 0; b < 4; ++b) blocks.insert(blocks.end(), {0x00, 0xF8, 0, 0, 0, 0, 0, 0});
+    unsigned char* pixels = malloc_copy(blocks);  // 8x8 DXT1, every texel c0 = pure red
+    uint32_t w = 8, h = 8, ch = 3, format = IMAGE_DXT1;
+    GLenum internalFormat = GL_RGB8, minFilter = GL_LINEAR_MIPMAP_LINEAR;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(minFilter));
+    upload_image_2d(GL_TEXTURE_2D, &pixels, &w, &h, &ch, &format, &internalFormat, &minFilter, 0);
+    std::free(pixels);
+
+    glViewport(0, 0, 64, 64);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glColor3f(1, 1, 1);
+    // A quarter of the texture across the window minifies it, so a level below 0 is sampled too.
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(-1, -1);
+    glTexCoord2f(4, 0);
+    glVertex2f(1, -1);
+    glTexCoord2f(4, 4);
+    glVertex2f(1, 1);
+    glTexCoord2f(0, 4);
+    glVertex2f(-1, 1);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+    unsigned char rgb[3] = {0, 0, 0};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(32, 32, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+    glDeleteTextures(1, &name);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ((std::vector<int>{rgb[0], rgb[1], rgb[2]}), (std::vector<int>{255, 0, 0}));
+}
+
 #ifndef GOBO_WITHOUT_S3TC
 
-// The driver decodes the same blocks itself, widening 5 and 6 bits by replicating their high bits
-// (31 -> 255) where the software decoder shifts (31 -> 248): up to 7 apart in red and blue, 3 in
-// green, plus one for the rounding of the interpolated colours. Alpha end points are 8-bit in
-// both, but Mesa interpolates DXT5 alpha in its own fixed point and lands up to 2 from the
-// truncated sevenths and fifths. Measured on llvmpipe: 7, 3, 7 and alpha 2.
-TEST_F(UploadDriver, CompressedChainsReadBackWithinBitReplication) {
+// The driver decodes the same blocks itself. Both widen 5 and 6 bits by replicating their high
+// bits, so colours differ only by the rounding of the interpolated entries: at most 1. Alpha end
+// points are 8-bit in both, but Mesa interpolates DXT5 alpha in its own fixed point and lands up to
+// 2 from the truncated sevenths and fifths. Measured on llvmpipe: 1, 1, 1 and alpha 2 (7, 3, 7
+// while the software decoder widened by shifting alone).
+TEST_F(UploadDriver, CompressedChainsReadBackAsDecodedInSoftware) {
     ASSERT_TRUE(glext::hasArbTextureCompression && glext::hasExtTextureCompressionS3tc)
         << "the driver should offer S3TC here";
     for (const DxtImage& img : kImages) {
@@ -152,9 +199,7 @@ TEST_F(UploadDriver, CompressedChainsReadBackWithinBitReplication) {
             img, [](unsigned char v, std::size_t) { return int(v); }, &internalFormat);
         report("compressed", img, worst);
         EXPECT_EQ(internalFormat, img.compressedFormat);
-        EXPECT_LE(worst[0], 8);
-        EXPECT_LE(worst[1], 4);
-        EXPECT_LE(worst[2], 8);
+        for (int c = 0; c < 3; ++c) EXPECT_LE(worst[c], 1) << "channel " << c;
         if (img.channels == 4) {
             EXPECT_LE(worst[3], 2);
         }

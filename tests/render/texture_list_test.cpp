@@ -88,7 +88,7 @@ TEST(TextureList, FilterChoosesTheMagnificationFilter) {
     const std::pair<GLenum, GLenum> cases[] = {
         {GL_NEAREST, GL_NEAREST},
         {GL_NEAREST_MIPMAP_LINEAR, GL_NEAREST},
-        {GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR},
+        {GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST},
         {GL_LINEAR, GL_LINEAR},
         {GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR},
         {GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR},

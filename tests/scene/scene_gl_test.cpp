@@ -59,37 +59,6 @@ private:
     char* m_previous;
 };
 
-// The main window's members, with the demo's start values.
-struct Members {
-    int w = width, h = height;
-    bool keys[256] = {};
-    bool showFrameRate = true;
-    Vector3 cameraPos = cameraStartPosition;
-    float pitch = cameraStartPitch, yaw = cameraStartYaw, roll = cameraStartRoll;
-    Renderer* renderer = nullptr;
-    ParticleSystem* particles = nullptr;
-    int font = -1, wood = -1, woodBump = -1, particle = -1, metal = -1;
-    SpotLight spotlight{};
-    SceneMembers bind() {
-        return SceneMembers{w,
-                            h,
-                            keys,
-                            showFrameRate,
-                            cameraPos,
-                            pitch,
-                            yaw,
-                            roll,
-                            renderer,
-                            particles,
-                            font,
-                            wood,
-                            woodBump,
-                            particle,
-                            metal,
-                            spotlight};
-    }
-};
-
 struct Pixel {
     int r, g, b;
     int sum() const { return r + g + b; }
@@ -123,37 +92,28 @@ protected:
         std::srand(1);
     }
     void TearDown() override {
-        if (members.renderer) {
-            members.renderer->releaseTextures();
-            delete members.renderer;
-            delete members.particles;
-        }
+        releaseScene(scene);
         m_live.reset();
     }
 
-    void setUp() {
-        SceneMembers scene = members.bind();
-        setUpScene(scene);
-    }
+    void setUp() { setUpScene(scene); }
     // Steps the scene as the capture tool does: a first frame of 0 s, then 1/60 s frames.
     void runTo(float seconds) {
-        SceneMembers scene = members.bind();
         renderSceneFrame(scene, state, 0);
         for (int i = 0; i < std::lround(seconds * 60); ++i)
             renderSceneFrame(scene, state, 1.0f / 60);
     }
     // The current frame again (no time passes), optionally without its particles.
     void redraw(bool withParticles = true) {
-        SceneMembers scene = members.bind();
-        const int count = members.particles->particles.elementCount;
-        if (!withParticles) members.particles->particles.elementCount = 0;
+        const int count = scene.m_particles->particles.elementCount;
+        if (!withParticles) scene.m_particles->particles.elementCount = 0;
         renderSceneFrame(scene, state, 0);
-        members.particles->particles.elementCount = count;
+        scene.m_particles->particles.elementCount = count;
     }
     // Where a world point lands on screen (x, y from the top left) under the camera.
     bool project(Vector3 p, double& x, double& y) {
         loadCameraProjection(width, height);
-        loadCameraView(members.cameraPos, members.pitch, members.yaw, members.roll);
+        loadCameraView(scene.m_cameraPos, scene.m_pitch, scene.m_yaw, scene.m_roll);
         double mv[16], pr[16], z;
         int vp[4];
         glGetDoublev(GL_MODELVIEW_MATRIX, mv);
@@ -165,8 +125,8 @@ protected:
     }
     // Where the light's axis meets the floor, from the light out along it by a factor.
     Vector3 floorAlongAxis(float sign) {
-        Vector3 c = spotLightAxisZ(members.spotlight);
-        Vector3 l = members.spotlight.position;
+        Vector3 c = spotLightAxisZ(scene.m_spotlight);
+        Vector3 l = scene.m_spotlight.position;
         float s = -l.y / c.y;
         return Vector3(l.x + sign * s * c.x, 0, l.z + sign * s * c.z);
     }
@@ -174,7 +134,7 @@ protected:
     // A floor point on screen behind the lamp (back along its axis, where the step cuts the light
     // off) and away from the housing.
     bool floorBehindTheLamp(double& x, double& y) {
-        const SpotLight& light = members.spotlight;
+        const SpotLight& light = scene.m_spotlight;
         const Vector3 c = spotLightAxisZ(light);
         double lx, ly;
         project(light.position, lx, ly);
@@ -198,7 +158,7 @@ protected:
         return found;
     }
 
-    Members members;
+    SceneState scene;
     FrameState state;
 
 private:
@@ -212,7 +172,7 @@ TEST_F(SceneOnDriver, SpotIsBrighterThanTheFloorBehindTheLampWhichIsAmbientOnly)
     TextureFolder folder;
     setUp();
     runTo(6);
-    ASSERT_TRUE(pointsDown(members.spotlight));
+    ASSERT_TRUE(pointsDown(scene.m_spotlight));
     redraw(false);
     Frame lit;
     // The same floor in a wood-only pass with the lighting at 0.5 gives the wood's own colour.
@@ -220,8 +180,7 @@ TEST_F(SceneOnDriver, SpotIsBrighterThanTheFloorBehindTheLampWhichIsAmbientOnly)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glClearColor(0, 0, 0, 0);
     loadCameraProjection(width, height);
-    loadCameraView(members.cameraPos, members.pitch, members.yaw, members.roll);
-    SceneMembers scene = members.bind();
+    loadCameraView(scene.m_cameraPos, scene.m_pitch, scene.m_yaw, scene.m_roll);
     drawFloorColour(scene);
     Frame wood;
 
@@ -257,7 +216,7 @@ TEST_F(SceneOnDriver, LampHousingParticlesAndShadowsAndTheReadOut) {
 
     // The housing sits around the light: metal, not the black background.
     double lx, ly;
-    ASSERT_TRUE(project(members.spotlight.position, lx, ly));
+    ASSERT_TRUE(project(scene.m_spotlight.position, lx, ly));
     int housing = 0;
     for (int d = -3; d <= 3; ++d) housing += without.at(int(lx) + d, int(ly)).sum() > 150;
     EXPECT_GE(housing, 5);
@@ -294,14 +253,13 @@ TEST_F(SceneOnDriver, PassesLeaveCoordinatesOffIdentityTextureMatricesAndTheCame
     TextureFolder folder;
     setUp();
     runTo(1);
-    SceneMembers scene = members.bind();
     loadCameraProjection(width, height);
-    loadCameraView(members.cameraPos, members.pitch, members.yaw, members.roll);
+    loadCameraView(scene.m_cameraPos, scene.m_pitch, scene.m_yaw, scene.m_roll);
     float view[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, view);
     drawScenePasses(scene, cameraAxesOf(view));
     for (int unit = 0; unit < 4; ++unit) {
-        members.renderer->setActiveUnit(unit);
+        scene.m_renderer->setActiveUnit(unit);
         for (GLenum gen : {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q})
             EXPECT_FALSE(glIsEnabled(gen)) << "unit " << unit;
         float m[16];
@@ -319,17 +277,17 @@ TEST_F(SceneOnDriver, PassesLeaveCoordinatesOffIdentityTextureMatricesAndTheCame
 TEST_F(SceneOnDriver, AllFilesGiveHandlesZeroToSeven) {
     TextureFolder folder;
     setUp();
-    EXPECT_EQ(members.renderer->textures.elementCount, 8);
-    EXPECT_EQ(members.font, 3);
-    EXPECT_EQ(members.particle, 4);
-    EXPECT_EQ(members.wood, 5);
-    EXPECT_EQ(members.woodBump, 6);
-    EXPECT_EQ(members.metal, 7);
-    EXPECT_EQ(members.renderer->texture(0)->textureTarget, GLenum(GL_TEXTURE_3D));
-    EXPECT_EQ(members.renderer->texture(2)->imageWidth, 2u);
-    EXPECT_EQ(members.particles->emissionRate, 80);
-    EXPECT_EQ(members.spotlight.coneAngle, 100);
-    EXPECT_EQ(members.spotlight.attenuationRange, 5800);
+    EXPECT_EQ(scene.m_renderer->textures.elementCount, 8);
+    EXPECT_EQ(scene.m_fontTexture, 3);
+    EXPECT_EQ(scene.m_particleTexture, 4);
+    EXPECT_EQ(scene.m_woodTexture, 5);
+    EXPECT_EQ(scene.m_woodBumpTexture, 6);
+    EXPECT_EQ(scene.m_metalTexture, 7);
+    EXPECT_EQ(scene.m_renderer->texture(0)->textureTarget, GLenum(GL_TEXTURE_3D));
+    EXPECT_EQ(scene.m_renderer->texture(2)->imageWidth, 2u);
+    EXPECT_EQ(scene.m_particles->emissionRate, 80);
+    EXPECT_EQ(scene.m_spotlight.coneAngle, 100);
+    EXPECT_EQ(scene.m_spotlight.attenuationRange, 5800);
 }
 
 struct MissingCase {
@@ -344,14 +302,14 @@ TEST_P(SceneWithoutAFile, StartsAndDraws) {
     const MissingCase& c = GetParam();
     TextureFolder folder(c.file);
     setUp();
-    EXPECT_EQ(members.font, c.font);
-    EXPECT_EQ(members.particle, c.particle);
-    EXPECT_EQ(members.wood, c.wood);
-    EXPECT_EQ(members.woodBump, c.woodBump);
-    EXPECT_EQ(members.metal, c.metal);
+    EXPECT_EQ(scene.m_fontTexture, c.font);
+    EXPECT_EQ(scene.m_particleTexture, c.particle);
+    EXPECT_EQ(scene.m_woodTexture, c.wood);
+    EXPECT_EQ(scene.m_woodBumpTexture, c.woodBump);
+    EXPECT_EQ(scene.m_metalTexture, c.metal);
     // Handles 1 and 2 keep their roles: the projected image and the 2 x 1 step.
-    EXPECT_EQ(members.renderer->texture(2)->imageWidth, 2u);
-    EXPECT_EQ(members.renderer->texture(2)->imageHeight, 1u);
+    EXPECT_EQ(scene.m_renderer->texture(2)->imageWidth, 2u);
+    EXPECT_EQ(scene.m_renderer->texture(2)->imageHeight, 1u);
     runTo(6);
     Frame frame;
     int lit = 0;

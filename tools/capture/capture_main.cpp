@@ -33,48 +33,9 @@
 
 namespace {
 
-constexpr int captureWidth = 1024;
-constexpr int captureHeight = 768;
+constexpr int captureWidth = sceneDisplayWidth;
+constexpr int captureHeight = sceneDisplayHeight;
 constexpr float captureStep = 1.0f / 60;
-
-// The main window's members that the scene reads and writes, with the demo's start values.
-struct CaptureScene {
-    int width = captureWidth;
-    int height = captureHeight;
-    bool keys[256] = {};
-    bool showFrameRate = true;
-    Vector3 cameraPos = cameraStartPosition;
-    float pitch = cameraStartPitch;
-    float yaw = cameraStartYaw;
-    float roll = cameraStartRoll;
-    Renderer* renderer = nullptr;
-    ParticleSystem* particles = nullptr;
-    int fontTexture = -1;
-    int woodTexture = -1;
-    int woodBumpTexture = -1;
-    int particleTexture = -1;
-    int metalTexture = -1;
-    SpotLight spotlight{};
-
-    SceneMembers members() {
-        return SceneMembers{width,
-                            height,
-                            keys,
-                            showFrameRate,
-                            cameraPos,
-                            pitch,
-                            yaw,
-                            roll,
-                            renderer,
-                            particles,
-                            fontTexture,
-                            woodTexture,
-                            woodBumpTexture,
-                            particleTexture,
-                            metalTexture,
-                            spotlight};
-    }
-};
 
 struct CaptureTime {
     std::string text;  // as given, for the file name
@@ -99,14 +60,6 @@ bool loadExtensions() {
     return false;
 }
 
-void tearDown(CaptureScene& scene) {
-    if (scene.renderer) {
-        scene.renderer->releaseTextures();
-        delete scene.renderer;
-        delete scene.particles;
-    }
-}
-
 bool parseTimes(const char* list, std::vector<CaptureTime>& times) {
     std::string all(list);
     size_t start = 0;
@@ -126,13 +79,12 @@ bool parseTimes(const char* list, std::vector<CaptureTime>& times) {
     return true;
 }
 
-int captureTimes(CaptureWindow& window, CaptureScene& scene, const std::vector<CaptureTime>& times,
+int captureTimes(CaptureWindow& window, SceneState& scene, const std::vector<CaptureTime>& times,
                  const std::string& prefix) {
-    SceneMembers members = scene.members();
     FrameState state;
     size_t next = 0;
     for (long frame = 0; next < times.size(); ++frame) {
-        renderSceneFrame(members, state, frame == 0 ? 0 : captureStep);
+        renderSceneFrame(scene, state, frame == 0 ? 0 : captureStep);
         for (; next < times.size() && times[next].frame == frame; ++next) {
             std::string path = prefix + "-" + times[next].text + ".png";
             if (!writeFramePng(path.c_str(), captureWidth, captureHeight)) {
@@ -158,14 +110,13 @@ std::uint64_t nanoseconds() {
         .count();
 }
 
-int runFrames(CaptureWindow& window, CaptureScene& scene, long count) {
-    SceneMembers members = scene.members();
+int runFrames(CaptureWindow& window, SceneState& scene, long count) {
     FrameState state;
     const double wallStart = nanoseconds() * 1e-9;
     const double threadStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     const double processStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     for (long frame = 0; frame < count; ++frame) {
-        renderSceneFrame(members, state, measureFrameTime(state.clock, nanoseconds(), 1000000000));
+        renderSceneFrame(scene, state, measureFrameTime(state.clock, nanoseconds(), 1000000000));
         window.swap();
     }
     glFinish();
@@ -176,7 +127,7 @@ int runFrames(CaptureWindow& window, CaptureScene& scene, long count) {
     std::printf("CPU ms per frame (main thread) %.3f\nCPU ms per frame (process) %.3f\n",
                 thread * 1000 / count,
                 process * 1000 / count);
-    std::printf("particles %d\n", scene.particles->particles.elementCount);
+    std::printf("particles %d\n", scene.m_particles->particles.elementCount);
     return 0;
 }
 
@@ -212,13 +163,12 @@ void printSetUpParts() {
 }
 
 int measureStartUp(double mainStart, double windowReady, double extensionsReady,
-                   CaptureWindow& window, CaptureScene& scene) {
-    SceneMembers members = scene.members();
+                   CaptureWindow& window, SceneState& scene) {
     const double setUpStart = milliseconds();
-    setUpScene(members);
+    setUpScene(scene);
     const double setUpDone = milliseconds();
     FrameState state;
-    renderSceneFrame(members, state, 0);
+    renderSceneFrame(scene, state, 0);
     const double frameIssued = milliseconds();
     glFinish();
     const double frameDone = milliseconds();
@@ -256,9 +206,9 @@ int main(int argc, char** argv) {
         const double windowReady = milliseconds();
         if (!window.ok() || !loadExtensions()) return 1;
         const double extensionsReady = milliseconds();
-        CaptureScene scene;
+        SceneState scene;
         int status = measureStartUp(mainStart, windowReady, extensionsReady, window, scene);
-        tearDown(scene);
+        releaseScene(scene);
         return status;
     }
     for (int i = 1; i < argc; ++i) {
@@ -279,11 +229,10 @@ int main(int argc, char** argv) {
 
     CaptureWindow window(captureWidth, captureHeight);
     if (!window.ok() || !loadExtensions()) return 1;
-    CaptureScene scene;
-    SceneMembers members = scene.members();
-    setUpScene(members);
+    SceneState scene;
+    setUpScene(scene);
     int status =
         frames ? runFrames(window, scene, frames) : captureTimes(window, scene, times, prefix);
-    tearDown(scene);
+    releaseScene(scene);
     return status;
 }
