@@ -8,17 +8,10 @@
 
 namespace {
 
-// The two-component du/dv format of GL_ATI_envmap_bumpmap.
-constexpr GLenum DUDV_ATI = 0x8779;
-constexpr GLenum COMPRESSED_RGB_S3TC_DXT1 = 0x83F0;
-constexpr GLenum COMPRESSED_RGBA_S3TC_DXT1 = 0x83F1;
-constexpr GLenum COMPRESSED_RGBA_S3TC_DXT3 = 0x83F2;
-constexpr GLenum COMPRESSED_RGBA_S3TC_DXT5 = 0x83F3;
-
 GLenum pixel_format(uint32_t channels) {
     switch (channels) {
     case 1: return GL_LUMINANCE;
-    case 2: return DUDV_ATI;
+    case 2: return GL_DUDV_ATI;  // the two-component du/dv format of GL_ATI_envmap_bumpmap
     case 4: return GL_RGBA;
     default: return GL_RGB;
     }
@@ -26,8 +19,8 @@ GLenum pixel_format(uint32_t channels) {
 
 GLenum compressed_format(uint32_t kind, uint32_t channels) {
     if (kind == IMAGE_DXT1)
-        return channels == 3 ? COMPRESSED_RGB_S3TC_DXT1 : COMPRESSED_RGBA_S3TC_DXT1;
-    return kind == IMAGE_DXT3 ? COMPRESSED_RGBA_S3TC_DXT3 : COMPRESSED_RGBA_S3TC_DXT5;
+        return channels == 3 ? GL_COMPRESSED_RGB_S3TC_DXT1_EXT : GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
+    return kind == IMAGE_DXT3 ? GL_COMPRESSED_RGBA_S3TC_DXT3_EXT : GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
 }
 
 // A driver that lists the extensions but returned no entry point cannot take compressed data

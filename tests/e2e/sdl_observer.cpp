@@ -2,6 +2,7 @@
 // buffer swaps and notes each frame's camera view (the first model-view matrix the frame reads
 // back, right after loading the view), then hands every call on to SDL or OpenGL itself. The
 // program runs unchanged; the notes go to the file named by GOBO_OBSERVER_LOG.
+#include <GL/gl.h>
 #include <SDL.h>
 
 #include <dlfcn.h>
@@ -58,12 +59,11 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
 }
 
 // "view" and the 16 floats, column by column, one line per frame that read one.
-extern "C" void glGetFloatv(unsigned int pname, float* data) {
-    using Fn = void (*)(unsigned int, float*);
+extern "C" void glGetFloatv(GLenum pname, GLfloat* data) {
+    using Fn = void (*)(GLenum, GLfloat*);
     static Fn real = next<Fn>("glGetFloatv");
     real(pname, data);
-    const unsigned int modelViewMatrix = 0x0BA6;
-    if (pname != modelViewMatrix || !viewPending || !data) return;
+    if (pname != GL_MODELVIEW_MATRIX || !viewPending || !data) return;
     viewPending = false;
     if (!viewLog) viewLog = openLog();
     if (!viewLog) return;

@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr GLenum kDudv = 0x8779;
-constexpr GLenum kDxt1Rgb = 0x83F0, kDxt1Rgba = 0x83F1, kDxt3 = 0x83F2, kDxt5 = 0x83F3;
-
 using Bytes = std::vector<unsigned char>;
 
 Bytes pattern(std::size_t n, uint32_t seed) {
@@ -237,7 +234,7 @@ TEST_F(UploadCalls, PixelFormatFollowsTheChannelCount) {
         GLenum format;
     };
     for (Case c : {Case{1, GL_LUMINANCE},
-                   Case{2, kDudv},
+                   Case{2, GL_DUDV_ATI},
                    Case{3, GL_RGB},
                    Case{4, GL_RGBA},
                    Case{5, GL_RGB}}) {
@@ -311,12 +308,12 @@ struct CompressedCase {
 };
 
 const CompressedCase kCompressedCases[] = {
-    {"DXT5 with its chain", IMAGE_DXT5, 4, true, kDxt5, 16},
-    {"DXT3 with its chain", IMAGE_DXT3, 4, true, kDxt3, 16},
-    {"DXT1 RGB with its chain", IMAGE_DXT1, 3, true, kDxt1Rgb, 8},
-    {"DXT1 RGBA with its chain", IMAGE_DXT1, 4, true, kDxt1Rgba, 8},
-    {"DXT5 without a chain", IMAGE_DXT5, 4, false, kDxt5, 16},
-    {"DXT1 without a chain", IMAGE_DXT1, 3, false, kDxt1Rgb, 8},
+    {"DXT5 with its chain", IMAGE_DXT5, 4, true, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 16},
+    {"DXT3 with its chain", IMAGE_DXT3, 4, true, GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 16},
+    {"DXT1 RGB with its chain", IMAGE_DXT1, 3, true, GL_COMPRESSED_RGB_S3TC_DXT1_EXT, 8},
+    {"DXT1 RGBA with its chain", IMAGE_DXT1, 4, true, GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 8},
+    {"DXT5 without a chain", IMAGE_DXT5, 4, false, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 16},
+    {"DXT1 without a chain", IMAGE_DXT1, 3, false, GL_COMPRESSED_RGB_S3TC_DXT1_EXT, 8},
 };
 
 // Blocks of a 16 by 8 image: 8, 2, 1, 1, 1 blocks for 16x8, 8x4, 4x2, 2x1, 1x1.

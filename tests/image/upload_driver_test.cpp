@@ -40,8 +40,8 @@ struct DxtImage {
 };
 
 const DxtImage kImages[] = {
-    {"DXT1", IMAGE_DXT1, 3, 64, 32, 0x83F0, GL_RGB5},
-    {"DXT5", IMAGE_DXT5, 4, 32, 32, 0x83F3, GL_RGBA4},
+    {"DXT1", IMAGE_DXT1, 3, 64, 32, GL_COMPRESSED_RGB_S3TC_DXT1_EXT, GL_RGB5},
+    {"DXT5", IMAGE_DXT5, 4, 32, 32, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, GL_RGBA4},
 };
 
 // Arbitrary blocks for the whole chain: every bit pattern is a valid block, and a random one

@@ -30,9 +30,7 @@ int components(GLenum format) {
     case GL_RGBA:
     case GL_BGRA: return 4;
     case GL_LUMINANCE_ALPHA: return 2;
-#ifdef GL_DUDV_ATI
     case GL_DUDV_ATI: return 2;
-#endif
     default: return 1;
     }
 }

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/textures/box_filtered_levels.h"
 #include "tools/textures/image_files.h"
-#include "tools/textures/mip_chain.h"
 #include "tools/textures/textures.h"
 
 namespace {
@@ -46,13 +46,13 @@ int main(int argc, char** argv) {
              return write_png(p, draw_spotlight(256));
          });
     ok = ok && write_file(folder, "font2.dds", [&](const std::string& p) {
-             return write_dds(p, mip_chain(font), DxtKind::Dxt5);
+             return write_dds(p, box_filtered_levels(font), DxtKind::Dxt5);
          });
     ok = ok && write_file(folder, "Particle.png", [&](const std::string& p) {
              return write_png(p, draw_particle(128));
          });
     ok = ok && write_file(folder, "Wood.dds", [&](const std::string& p) {
-             return write_dds(p, mip_chain(wood.colour), DxtKind::Dxt1);
+             return write_dds(p, box_filtered_levels(wood.colour), DxtKind::Dxt1);
          });
     ok = ok && write_file(folder, "WoodBump.png", [&](const std::string& p) {
              return write_png(p, wood.height);

@@ -1,4 +1,4 @@
-#include "tools/textures/mip_chain.h"
+#include "tools/textures/box_filtered_levels.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ Raster half_level(const Raster& src) {
 
 }  // namespace
 
-std::vector<Raster> mip_chain(const Raster& base) {
+std::vector<Raster> box_filtered_levels(const Raster& base) {
     std::vector<Raster> levels{base};
     while (levels.back().width > 1 || levels.back().height > 1) {
         levels.push_back(half_level(levels.back()));
