@@ -39,6 +39,8 @@ void CMainFrame::OnSysKeyDown(UINT nChar, UINT, UINT nFlags) {
         }
         m_fullScreen = true;
     }
+    // Either way the centre moved; mouse look measures the next move from the new one.
+    if (m_mouseCaptured) SetCursorPos(m_centerX, m_centerY);
 }
 
 void CMainFrame::OnKillFocus(CWnd*) {

@@ -35,10 +35,12 @@ void CMainFrame::OnLButtonDown(UINT, CPoint point) {
 }
 
 void CMainFrame::OnLButtonUp(UINT, CPoint) {
-    // A click that did not move the window turns mouse look back on.
+    // A click that did not move the window turns mouse look back on, from the centre: the next
+    // move is measured from there, not from wherever the click was.
     if (!m_mouseCaptured && !m_dragMoved) {
         m_mouseCaptured = true;
         ShowCursor(FALSE);
+        SetCursorPos(m_centerX, m_centerY);
     }
     m_leftButtonDown = false;
 }

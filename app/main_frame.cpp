@@ -6,8 +6,8 @@
 #include "app/display_mode.h"
 #include "app/required_extensions.h"
 #include "glext/gl_extensions.h"
+#include "platform/gl_window.h"
 #include "platform/user.h"
-#include "platform/wgl.h"
 #include "scene/scene_setup.h"
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
@@ -66,24 +66,6 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
     return TRUE;
 }
 
-namespace {
-
-PIXELFORMATDESCRIPTOR windowPixelFormat(int bits) {
-    PIXELFORMATDESCRIPTOR pfd{};
-    pfd.nSize = sizeof(PIXELFORMATDESCRIPTOR);
-    pfd.nVersion = 1;
-    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    pfd.iPixelType = PFD_TYPE_RGBA;
-    pfd.cColorBits = static_cast<BYTE>(bits & 0xFF);
-    pfd.cDepthBits = 24;
-    pfd.cStencilBits = 0;
-    pfd.cAuxBuffers = 0;
-    pfd.iLayerType = PFD_MAIN_PLANE;
-    return pfd;
-}
-
-}  // namespace
-
 int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
 
@@ -91,14 +73,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     SetForegroundWindow();
     SetFocus();
 
-    m_hDC = GetDC(m_hWnd);
-    // None of these results is tested: without a context the extension strings read empty and
-    // the check below reports every requirement missing.
-    PIXELFORMATDESCRIPTOR pfd = windowPixelFormat(m_bits);
-    const int format = ChoosePixelFormat(m_hDC, &pfd);
-    SetPixelFormat(m_hDC, format, &pfd);
-    m_hRC = wglCreateContext(m_hDC);
-    wglMakeCurrent(m_hDC, m_hRC);
+    // The device context, the pixel format with m_bits of colour and the context made current.
+    // Without a context the extension strings read empty and the check below reports every
+    // requirement missing.
+    platform::createWindowContext(m_hWnd, m_bits, m_hDC, m_hRC);
 
     ShowCursor(FALSE);  // mouse look is on from the start
     m_clockFrequency = CalibrateClock();
@@ -120,11 +98,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
 void CMainFrame::OnClose() {
     releaseScene(*this);
-    wglMakeCurrent(nullptr, nullptr);
-    wglDeleteContext(m_hRC);
-    m_hRC = nullptr;
-    ReleaseDC(m_hWnd, m_hDC);
-    m_hDC = nullptr;
+    platform::releaseWindowContext(m_hWnd, m_hDC, m_hRC);
     if (m_fullScreen) RestoreDisplayMode();
     ShowCursor(TRUE);
     DestroyWindow();  // the frame deletes itself; the loop ends, as this is the main window

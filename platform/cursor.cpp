@@ -22,9 +22,13 @@ int ShowCursor(BOOL bShow) {
     return displayCount;
 }
 
+// Like Windows, the move produces its own WM_MOUSEMOVE: mouse look's every-other re-centring
+// relies on the message that the re-centring itself causes.
 BOOL SetCursorPos(int x, int y) {
     if (!platform::videoReady()) return FALSE;
-    return SDL_WarpMouseGlobal(x, y) == 0 ? TRUE : FALSE;
+    if (SDL_WarpMouseGlobal(x, y) != 0) return FALSE;
+    platform::markMouseMoved(platform::windowAtScreenPoint(x, y));
+    return TRUE;
 }
 
 BOOL GetCursorPos(LPPOINT lpPoint) {

@@ -1,5 +1,12 @@
 // SDL's events as the window messages Windows would send: keys with virtual-key codes, the mouse
 // in client coordinates, focus and the close request.
+//
+// Mouse motion is not one message per event. Windows keeps at most one WM_MOUSEMOVE pending and
+// fills in the pointer's position when it is retrieved; mouse look measures each message from
+// the centre and the window drag from the press point, so a message per event would count every
+// step of a burst from the start again. Here an SDL motion event only marks its window as moved,
+// and one message with the pointer's current position joins the queue when the queue has
+// nothing else, or before the next input message so that input keeps its order.
 #include "platform/sdl_backend.h"
 
 namespace {
@@ -95,6 +102,9 @@ WPARAM mouseKeyFlags(Uint32 buttons) {
 
 LPARAM pointParam(int x, int y) { return MAKELPARAM(x, y); }
 
+// The window the pointer moved over since the last WM_MOUSEMOVE, or null.
+HWND movedWindow = nullptr;
+
 bool keyMessage(UINT vk, bool pressed, bool repeat, bool altHeld, MSG& msg) {
     if (vk == 0) return false;
     // With Alt held (or for Alt itself) keys are system keys; the flags word is lParam's high
@@ -186,12 +196,43 @@ bool messageFromEvent(const SDL_Event& event, MSG& msg) {
     }
 }
 
+void markMouseMoved(HWND hwnd) {
+    if (hwnd) movedWindow = hwnd;
+}
+
+bool takeMouseMove(MSG& msg) {
+    HWND hwnd = movedWindow;
+    movedWindow = nullptr;
+    if (!IsWindow(hwnd) || !SDL_WasInit(SDL_INIT_VIDEO)) return false;
+    // The pointer's position now, on the screen, so that the point is right even when the
+    // window has moved since the events were made (a drag moves it under the pointer).
+    int x = 0, y = 0, left = 0, top = 0;
+    Uint32 buttons = 0;
+    if (!queryPointer(hwnd, x, y, buttons)) buttons = SDL_GetGlobalMouseState(&x, &y);
+    SDL_GetWindowPosition(hwnd->window, &left, &top);
+    msg = MSG{hwnd, WM_MOUSEMOVE, mouseKeyFlags(buttons), pointParam(x - left, y - top)};
+    return true;
+}
+
+void queuePendingMouseMove() {
+    MSG msg;
+    if (takeMouseMove(msg)) queueMessage(msg);
+}
+
 void pumpSdlEvents() {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
     SDL_Event event;
     MSG msg;
-    while (SDL_PollEvent(&event))
-        if (messageFromEvent(event, msg) && msg.hwnd) queueMessage(msg);
+    while (SDL_PollEvent(&event)) {
+        if (!messageFromEvent(event, msg) || !msg.hwnd) continue;
+        if (msg.message == WM_MOUSEMOVE) {
+            markMouseMoved(msg.hwnd);
+            continue;
+        }
+        // A move made before a press is seen before it, as the press's drag start.
+        queuePendingMouseMove();
+        queueMessage(msg);
+    }
 }
 
 }  // namespace platform

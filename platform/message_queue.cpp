@@ -32,6 +32,8 @@ void PostQuitMessage(int nExitCode) {
 // The filters are not used by gobo: every call looks at the whole queue.
 BOOL PeekMessage(LPMSG lpMsg, HWND, UINT, UINT, UINT wRemoveMsg) {
     if (queue().empty()) platform::pumpSdlEvents();
+    // The owed mouse move comes when nothing else is waiting, so before the idle call.
+    if (queue().empty()) platform::queuePendingMouseMove();
     if (queue().empty()) return FALSE;
     if (lpMsg) *lpMsg = queue().front();
     if (wRemoveMsg & PM_REMOVE) queue().pop_front();
@@ -40,6 +42,8 @@ BOOL PeekMessage(LPMSG lpMsg, HWND, UINT, UINT, UINT wRemoveMsg) {
 
 BOOL GetMessage(LPMSG lpMsg, HWND, UINT, UINT) {
     while (queue().empty()) {
+        platform::queuePendingMouseMove();
+        if (!queue().empty()) break;
         if (platform::videoReady() && SDL_WaitEvent(nullptr))
             platform::pumpSdlEvents();
         else

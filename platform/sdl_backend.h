@@ -38,9 +38,19 @@ void registerWindow(HWND hwnd);
 void unregisterWindow(HWND hwnd);
 // The window the display mode is switched for: the oldest window still open.
 HWND displayWindow();
+// The newest shown window that holds the screen point, or null.
+HWND windowAtScreenPoint(int x, int y);
 
-// Turns the SDL events waiting into messages at the end of the queue (input_events.cpp).
+// Turns the SDL events waiting into messages at the end of the queue (input_events.cpp); mouse
+// motion only marks its window as moved.
 void pumpSdlEvents();
+// Notes that the pointer moved over the window (or was put there): one WM_MOUSEMOVE is owed.
+void markMouseMoved(HWND hwnd);
+// The owed WM_MOUSEMOVE, with the pointer's position now in the window's client coordinates;
+// false when none is owed or its window is gone. Taking it clears the mark.
+bool takeMouseMove(MSG& msg);
+// Appends the owed WM_MOUSEMOVE, if any, to the queue.
+void queuePendingMouseMove();
 // The message an SDL event stands for; false for events that have none.
 bool messageFromEvent(const SDL_Event& event, MSG& msg);
 // The virtual-key code of a key by its position, 0 for keys without one.
@@ -52,6 +62,11 @@ void queueMessage(const MSG& msg);
 void applyPendingDisplayMode(HWND hwnd);
 // Leaves full screen if the window holds the switched mode, before the window goes.
 void releaseDisplayMode(HWND hwnd);
+
+// The X server under the windows (x_server.cpp). Where the pointer is on the screen now and
+// which buttons are down, asked of the server itself: SDL's own answer lags behind moves that
+// other programs make. False when SDL does not run on X11.
+bool queryPointer(HWND hwnd, int& x, int& y, Uint32& buttons);
 
 // Applies the cursor's display counter to a newly created window (cursor.cpp).
 void applyCursorState();

@@ -42,6 +42,19 @@ void unregisterWindow(HWND hwnd) {
 
 HWND displayWindow() { return windows().empty() ? nullptr : windows().front(); }
 
+HWND windowAtScreenPoint(int x, int y) {
+    const std::vector<HWND>& all = windows();
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        SDL_Window* window = (*it)->window;
+        if (!window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN)) continue;
+        int left = 0, top = 0, width = 0, height = 0;
+        SDL_GetWindowPosition(window, &left, &top);
+        SDL_GetWindowSize(window, &width, &height);
+        if (x >= left && x < left + width && y >= top && y < top + height) return *it;
+    }
+    return nullptr;
+}
+
 }  // namespace platform
 
 // ---- window functions ----------------------------------------------------------------------

@@ -8,7 +8,19 @@
 #include "render/renderer.h"
 #include "scene/particle_system.h"
 
+const char* const sceneTextureFolder = "..\\Textures";
+const char* const sceneTextureFiles[sceneTextureFileCount] = {
+    "Spotlight.png", "font2.dds", "Particle.png", "Wood.dds", "WoodBump.png", "metalvent2.jpg"};
+
+std::string sceneTexturePath(SceneTextureFile file) {
+    return std::string(sceneTextureFolder) + "\\" + sceneTextureFiles[file];
+}
+
 namespace {
+
+int addTextureFile(Renderer& renderer, SceneTextureFile file) {
+    return renderer.addTexture(sceneTexturePath(file).c_str());
+}
 
 unsigned char* rawBytes(unsigned size) { return static_cast<unsigned char*>(std::malloc(size)); }
 
@@ -16,7 +28,7 @@ unsigned char* rawBytes(unsigned size) { return static_cast<unsigned char*>(std:
 // after it would take the wrong roles. Without the file the lamp projects plain white light: a
 // spotlight with no gobo in it.
 void addSpotlightImage(Renderer& renderer) {
-    if (renderer.addTexture("..\\Textures\\Spotlight.png") < 0) {
+    if (addTextureFile(renderer, spotlightImageFile) < 0) {
         unsigned char* white = rawBytes(1);
         white[0] = 255;
         renderer.addRawTexture(white, 1, 1, 1);
@@ -55,21 +67,21 @@ void tuneSceneParticles(ParticleSystem& particles) {
 void setUpScene(SceneState& scene) {
     scene.m_renderer = new Renderer;
     Renderer& renderer = *scene.m_renderer;
-    renderer.addLightVectorVolume(64);
+    renderer.addLightVectorVolume(lightVolumeEdge);
     addSpotlightImage(renderer);
     addDepthStep(renderer);
 
-    scene.m_fontTexture = renderer.addTexture("..\\Textures\\font2.dds");
-    scene.m_particleTexture = renderer.addTexture("..\\Textures\\Particle.png");
+    scene.m_fontTexture = addTextureFile(renderer, fontFile);
+    scene.m_particleTexture = addTextureFile(renderer, particleFile);
     if (scene.m_particleTexture >= 0)
         renderer.setTextureWrap(scene.m_particleTexture, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE);
-    scene.m_woodTexture = renderer.addTexture("..\\Textures\\Wood.dds");
-    scene.m_woodBumpTexture = renderer.addTexture("..\\Textures\\WoodBump.png");
+    scene.m_woodTexture = addTextureFile(renderer, woodFile);
+    scene.m_woodBumpTexture = addTextureFile(renderer, woodBumpFile);
     if (scene.m_woodBumpTexture >= 0) {
         renderer.makeNormalMap(scene.m_woodBumpTexture);
         renderer.setTextureFormat(scene.m_woodBumpTexture, GL_RGB5);
     }
-    scene.m_metalTexture = renderer.addTexture("..\\Textures\\metalvent2.jpg");
+    scene.m_metalTexture = addTextureFile(renderer, metalFile);
     renderer.uploadTextures();
 
     scene.m_particles = new ParticleSystem;

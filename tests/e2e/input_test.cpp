@@ -1,5 +1,7 @@
 // The real program driven the way a user drives it, with xdotool's keys and pointer moves on the
-// test run's X server: Escape, Alt+Enter, the camera keys, mouse look and Space.
+// test run's X server: Escape, Alt+Enter, the camera keys, mouse look and Space. Bursts of
+// pointer motion, as a real mouse sends them, go through XTest in one request batch, so that
+// many motion events reach the program between two of its frames.
 //
 // Each frame's camera view is read back by the preloaded observer (the model-view matrix the
 // frame loads); the window's pixels are read with XGetImage. The X server offers one display
@@ -9,6 +11,8 @@
 #include "tests/e2e/x_program.h"
 
 #include <gtest/gtest.h>
+
+#include <X11/extensions/XTest.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -42,7 +46,15 @@ struct View {
     }
     // Where the camera looks: minus its back axis (m2, m6, m10).
     Vec forward() const { return Vec{-m[2], -m[6], -m[10]}; }
+    // Degrees below the horizon.
+    double pitch() const { return std::asin(-forward().y) * 180 / M_PI; }
 };
+
+// Degrees the view turned to the right from a to b, about the vertical axis.
+double yawTurn(const View& from, const View& to) {
+    const Vec a = from.forward(), b = to.forward();
+    return -std::atan2(a.x * b.z - a.z * b.x, a.x * b.x + a.z * b.z) * 180 / M_PI;
+}
 
 int viewCount(const std::string& log) {
     int n = 0;
@@ -62,6 +74,18 @@ bool lastView(const std::string& log, View& view) {
 }
 
 // ---- driving it ----------------------------------------------------------------------------
+
+// `steps` relative pointer moves of (dx, dy), sent together or `gap` apart.
+void burst(Display* d, int steps, int dx, int dy, std::chrono::milliseconds gap = 0ms) {
+    for (int i = 0; i < steps; ++i) {
+        XTestFakeRelativeMotionEvent(d, dx, dy, CurrentTime);
+        if (gap > 0ms) {
+            XFlush(d);
+            std::this_thread::sleep_for(gap);
+        }
+    }
+    XSync(d, False);
+}
 
 void xdotool(const std::string& args) {
     const std::string command = "xdotool " + args;
@@ -199,6 +223,75 @@ TEST_F(Running, MouseMovementsTurnTheView) {
     const double turn = std::atan2(a.x * b.z - a.z * b.x, a.x * b.x + a.z * b.z) * 180 / M_PI;
     EXPECT_NEAR(std::fabs(turn), 10, 0.01);
     EXPECT_NEAR(b.y, 0, 1e-4);
+}
+
+TEST_F(Running, BurstsOfMotionTurnTheViewByTheirSum) {
+    struct Case {
+        const char* name;
+        int steps, dx, dy;
+        std::chrono::milliseconds gap;
+        double yaw, pitch;  // degrees turned: 0.1 a pixel, up tilting the view down
+    } const cases[] = {
+        {"twenty 5-pixel moves at once", 20, 5, 0, 0ms, 10, 0},
+        {"a 100-pixel sweep in 2-pixel steps", 50, -2, 0, 0ms, -10, 0},
+        {"the same sweep 4 ms a step", 50, 2, 0, 4ms, 10, 0},
+        {"up and right at once", 30, 1, -2, 0ms, 3, 6},
+    };
+    for (const Case& c : cases) {
+        const View before = currentView();
+        burst(x.display(), c.steps, c.dx, c.dy, c.gap);
+        waitForFrames(4);
+        const View after = currentView();
+        EXPECT_NEAR(yawTurn(before, after), c.yaw, 0.5) << c.name;
+        EXPECT_NEAR(after.pitch() - before.pitch(), c.pitch, 0.5) << c.name;
+    }
+}
+
+// Mouse look off in a window at the top left: the first Escape after Alt+Enter.
+class Windowed : public Running {
+protected:
+    void SetUp() override {
+        Running::SetUp();
+        if (HasFatalFailure()) return;
+        xdotool("key alt+Return");
+        waitForFrames(3);
+        xdotool("key Escape");
+        waitForFrames(3);
+        ASSERT_FALSE(x.cursorInvisible()) << "mouse look is off";
+    }
+
+    void button(bool down) {
+        XTestFakeButtonEvent(x.display(), 1, down ? True : False, CurrentTime);
+        XSync(x.display(), False);
+        waitForFrames(3);
+    }
+};
+
+TEST_F(Windowed, ABurstDragMovesTheWindowByItsSum) {
+    xdotool("mousemove 100 100");
+    waitForFrames(3);
+    button(true);
+    burst(x.display(), 20, 1, 1);
+    waitForFrames(4);
+    burst(x.display(), 10, 3, 0);
+    waitForFrames(4);
+    button(false);
+    const XServer::Geometry g = x.geometry(window);
+    EXPECT_EQ(g.x, 50);
+    EXPECT_EQ(g.y, 20);
+    EXPECT_FALSE(x.cursorInvisible()) << "a drag that moved does not turn mouse look on";
+}
+
+TEST_F(Windowed, AClickThenASmallMoveTurnsByTheSmallMoveOnly) {
+    xdotool("mousemove 600 400 click 1");
+    waitForFrames(4);
+    EXPECT_TRUE(x.cursorInvisible()) << "the click turns mouse look on";
+    const View before = currentView();
+    burst(x.display(), 10, 2, 0);
+    waitForFrames(4);
+    const View after = currentView();
+    EXPECT_NEAR(yawTurn(before, after), 2, 0.5);
+    EXPECT_NEAR(after.pitch(), before.pitch(), 0.5);
 }
 
 TEST_F(Running, SpaceHidesTheReadOutAndShowsItAgain) {

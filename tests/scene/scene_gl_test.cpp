@@ -28,8 +28,6 @@ namespace {
 
 constexpr int width = 1024;
 constexpr int height = 768;
-const char* const textureFiles[6] = {
-    "Spotlight.png", "font2.dds", "Particle.png", "Wood.dds", "WoodBump.png", "metalvent2.jpg"};
 
 // A Textures folder beside a bin folder, holding the built files except one, with the working
 // directory in bin so that ..\Textures finds it as the demo does.
@@ -40,7 +38,7 @@ public:
         m_root = mkdtemp(pattern);
         mkdir((m_root + "/bin").c_str(), 0755);
         mkdir((m_root + "/Textures").c_str(), 0755);
-        for (const char* file : textureFiles) {
+        for (const char* file : sceneTextureFiles) {
             if (missing && std::string(missing) == file) continue;
             std::string from = std::string(GOBO_BINARY_DIR) + "/Textures/" + file;
             symlink(from.c_str(), (m_root + "/Textures/" + file).c_str());

@@ -7,7 +7,6 @@
 //                                                  by phase, then the set-up's parts apart
 // Like the demo it reads ../Textures relative to the working directory.
 #include <GL/gl.h>
-#include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +20,7 @@
 
 #include "app/required_extensions.h"
 #include "glext/gl_extensions.h"
+#include "platform/gl_window.h"
 #include "render/image_texture.h"
 #include "render/light_vector_volume.h"
 #include "render/renderer.h"
@@ -28,13 +28,13 @@
 #include "scene/particle_system.h"
 #include "scene/scene_frame.h"
 #include "scene/scene_setup.h"
-#include "tools/capture/capture_window.h"
 #include "tools/capture/png_writer.h"
 
 namespace {
 
 constexpr int captureWidth = sceneDisplayWidth;
 constexpr int captureHeight = sceneDisplayHeight;
+constexpr int captureBits = 32;  // the main window's m_bits
 constexpr float captureStep = 1.0f / 60;
 
 struct CaptureTime {
@@ -42,17 +42,9 @@ struct CaptureTime {
     long frame;        // index of the frame at that time, 1/60 s apart
 };
 
-const char* glExtensionString() {
-    return reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-}
-
-PROC sdlProcAddress(const char* name) {
-    return reinterpret_cast<PROC>(SDL_GL_GetProcAddress(name));
-}
-
-bool loadExtensions() {
-    glext::ExtensionLoader loader(glExtensionString, sdlProcAddress);
-    loader.loadGlExtensions(nullptr);
+// As the main window loads them, on the hidden window's device context.
+bool loadExtensions(const platform::HiddenGlWindow& window) {
+    glext::loadGlExtensions(window.dc());
     RequiredExtensions check = CheckRequiredExtensions();
     if (std::strlen(check.missing.GetString()) == 0) return true;
     std::fprintf(
@@ -79,8 +71,8 @@ bool parseTimes(const char* list, std::vector<CaptureTime>& times) {
     return true;
 }
 
-int captureTimes(CaptureWindow& window, SceneState& scene, const std::vector<CaptureTime>& times,
-                 const std::string& prefix) {
+int captureTimes(const platform::HiddenGlWindow& window, SceneState& scene,
+                 const std::vector<CaptureTime>& times, const std::string& prefix) {
     FrameState state;
     size_t next = 0;
     for (long frame = 0; next < times.size(); ++frame) {
@@ -110,7 +102,7 @@ std::uint64_t nanoseconds() {
         .count();
 }
 
-int runFrames(CaptureWindow& window, SceneState& scene, long count) {
+int runFrames(const platform::HiddenGlWindow& window, SceneState& scene, long count) {
     FrameState state;
     const double wallStart = nanoseconds() * 1e-9;
     const double threadStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
@@ -135,35 +127,31 @@ double milliseconds() { return nanoseconds() * 1e-6; }
 
 // The set-up's parts one by one, outside the set-up, on files already in the page cache.
 void printSetUpParts() {
-    static const char* const files[6] = {"..\\Textures\\Spotlight.png",
-                                         "..\\Textures\\font2.dds",
-                                         "..\\Textures\\Particle.png",
-                                         "..\\Textures\\Wood.dds",
-                                         "..\\Textures\\WoodBump.png",
-                                         "..\\Textures\\metalvent2.jpg"};
     double reading = 0;
-    for (const char* file : files) {
+    for (int file = 0; file < sceneTextureFileCount; ++file) {
+        const std::string path = sceneTexturePath(static_cast<SceneTextureFile>(file));
         ImageTexture texture;
         const double start = milliseconds();
-        texture.load(file);
+        texture.load(path.c_str());
         const double took = milliseconds() - start;
         reading += took;
-        std::printf("  read %-28s %8.2f ms\n", file, took);
+        std::printf("  read %-28s %8.2f ms\n", path.c_str(), took);
     }
     std::printf("  reading the six files            %8.2f ms\n", reading);
     ImageTexture bump;
-    bump.load(files[4]);
+    bump.load(sceneTexturePath(woodBumpFile).c_str());
     double start = milliseconds();
     bump.makeNormalMap();
     std::printf("  normal map                       %8.2f ms\n", milliseconds() - start);
     LightVectorVolume volume;
     start = milliseconds();
-    volume.generate(64);
-    std::printf("  light vector volume (64)         %8.2f ms\n", milliseconds() - start);
+    volume.generate(lightVolumeEdge);
+    std::printf(
+        "  light vector volume (%d)         %8.2f ms\n", lightVolumeEdge, milliseconds() - start);
 }
 
 int measureStartUp(double mainStart, double windowReady, double extensionsReady,
-                   CaptureWindow& window, SceneState& scene) {
+                   const platform::HiddenGlWindow& window, SceneState& scene) {
     const double setUpStart = milliseconds();
     setUpScene(scene);
     const double setUpDone = milliseconds();
@@ -186,6 +174,12 @@ int measureStartUp(double mainStart, double windowReady, double extensionsReady,
     return 0;
 }
 
+bool windowUsable(const platform::HiddenGlWindow& window) {
+    if (window.ok()) return true;
+    std::fprintf(stderr, "gobo-capture: no OpenGL window: %s\n", window.error().c_str());
+    return false;
+}
+
 int usage() {
     std::fprintf(stderr,
                  "usage: gobo-capture --times T1,T2,... --out PREFIX\n"
@@ -202,9 +196,9 @@ int main(int argc, char** argv) {
     std::string prefix;
     long frames = 0;
     if (argc == 2 && std::string(argv[1]) == "--startup") {
-        CaptureWindow window(captureWidth, captureHeight);
+        platform::HiddenGlWindow window(captureWidth, captureHeight, captureBits);
         const double windowReady = milliseconds();
-        if (!window.ok() || !loadExtensions()) return 1;
+        if (!windowUsable(window) || !loadExtensions(window)) return 1;
         const double extensionsReady = milliseconds();
         SceneState scene;
         int status = measureStartUp(mainStart, windowReady, extensionsReady, window, scene);
@@ -227,8 +221,8 @@ int main(int argc, char** argv) {
     }
     if (times.empty() == (frames == 0) || (!times.empty() && prefix.empty())) return usage();
 
-    CaptureWindow window(captureWidth, captureHeight);
-    if (!window.ok() || !loadExtensions()) return 1;
+    platform::HiddenGlWindow window(captureWidth, captureHeight, captureBits);
+    if (!windowUsable(window) || !loadExtensions(window)) return 1;
     SceneState scene;
     setUpScene(scene);
     int status =

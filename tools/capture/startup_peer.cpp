@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "tools/capture/capture_window.h"
+#include "platform/gl_window.h"
 
 namespace {
 double milliseconds() {
@@ -17,8 +17,11 @@ double milliseconds() {
 
 int main() {
     const double start = milliseconds();
-    CaptureWindow window(1024, 768);
-    if (!window.ok()) return 1;
+    platform::HiddenGlWindow window(1024, 768, 32);
+    if (!window.ok()) {
+        std::fprintf(stderr, "gobo-startup-peer: no OpenGL window: %s\n", window.error().c_str());
+        return 1;
+    }
     const double ready = milliseconds();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glFinish();

@@ -1,0 +1,38 @@
+// The X server under SDL's windows, asked directly where SDL keeps no answer of its own.
+#include "platform/sdl_backend.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+namespace platform {
+
+bool queryPointer(HWND hwnd, int& x, int& y, Uint32& buttons) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!IsWindow(hwnd) || !SDL_GetWindowWMInfo(hwnd->window, &info) ||
+        info.subsystem != SDL_SYSWM_X11)
+        return false;
+    Display* display = info.info.x11.display;
+    Window root, child;
+    int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+    unsigned int mask = 0;
+    if (!XQueryPointer(display,
+                       DefaultRootWindow(display),
+                       &root,
+                       &child,
+                       &rootX,
+                       &rootY,
+                       &windowX,
+                       &windowY,
+                       &mask))
+        return false;
+    x = rootX;
+    y = rootY;
+    buttons = 0;
+    if (mask & Button1Mask) buttons |= SDL_BUTTON_LMASK;
+    if (mask & Button2Mask) buttons |= SDL_BUTTON_MMASK;
+    if (mask & Button3Mask) buttons |= SDL_BUTTON_RMASK;
+    return true;
+}
+
+}  // namespace platform
