@@ -4,28 +4,14 @@
 #include "app/display_mode.h"
 #include "platform/user.h"
 
-namespace {
-
-void centreOn(const RECT& rect, int& x, int& y) {
-    x = (rect.left + rect.right) / 2;
-    y = (rect.top + rect.bottom) / 2;
-}
-
-}  // namespace
-
 void CMainFrame::OnSysKeyDown(UINT nChar, UINT, UINT nFlags) {
     // Alt held and the key up before this message: auto-repeats do not switch again. Every
     // other system key, Alt+F4 among them, is swallowed.
-    if ((nFlags & 0x6000) != 0x2000 || nChar != VK_RETURN) return;
+    if ((nFlags & (KF_ALTDOWN | KF_REPEAT)) != KF_ALTDOWN || nChar != VK_RETURN) return;
     if (m_fullScreen) {
         // Leaving: the mode goes back first, then the window moves.
         RestoreDisplayMode();
-        centreOn(m_windowRect, m_centerX, m_centerY);
-        MoveWindow(m_windowRect.left,
-                   m_windowRect.top,
-                   m_windowRect.right - m_windowRect.left,
-                   m_windowRect.bottom - m_windowRect.top,
-                   TRUE);
+        MoveToWindowRect();
         m_fullScreen = false;
     } else {
         // Entering: the window moves first, then the mode switches.
@@ -46,13 +32,14 @@ void CMainFrame::OnSysKeyDown(UINT nChar, UINT, UINT nFlags) {
 void CMainFrame::OnKillFocus(CWnd*) {
     if (!m_fullScreen) return;
     RestoreDisplayMode();
-    centreOn(m_windowRect, m_centerX, m_centerY);
-    MoveWindow(m_windowRect.left,
-               m_windowRect.top,
-               m_windowRect.right - m_windowRect.left,
-               m_windowRect.bottom - m_windowRect.top,
-               TRUE);
+    MoveToWindowRect();
     m_fullScreen = false;
     m_mouseCaptured = false;
     ShowCursor(TRUE);
+}
+
+void CMainFrame::MoveToWindowRect() {
+    m_centerX = (m_windowRect.left + m_windowRect.right) / 2;
+    m_centerY = (m_windowRect.top + m_windowRect.bottom) / 2;
+    MoveWindow(&m_windowRect, TRUE);
 }

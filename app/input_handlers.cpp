@@ -58,13 +58,7 @@ void CMainFrame::OnMouseMove(UINT, CPoint point) {
         // The window moves under the pointer, so the offset from the press point is the
         // pointer's movement since the last message.
         OffsetRect(&m_windowRect, point.x - m_dragStartX, point.y - m_dragStartY);
-        m_centerX = (m_windowRect.left + m_windowRect.right) / 2;
-        m_centerY = (m_windowRect.top + m_windowRect.bottom) / 2;
-        MoveWindow(m_windowRect.left,
-                   m_windowRect.top,
-                   m_windowRect.right - m_windowRect.left,
-                   m_windowRect.bottom - m_windowRect.top,
-                   TRUE);
+        MoveToWindowRect();
         m_dragMoved = true;
     }
 }

@@ -53,5 +53,9 @@ public:
     void OnKillFocus(CWnd* pNewWnd);
 
 private:
+    // The window at m_windowRect, and mouse look's centre at its middle: where leaving full
+    // screen and dragging the window put it (app/display_handlers.cpp).
+    void MoveToWindowRect();
+
     DECLARE_MESSAGE_MAP()
 };

@@ -3,16 +3,16 @@
 Texture::~Texture() = default;
 
 bool Texture::unload() {
-    if (textureName != -2) {
+    if (textureName != noObject) {
         GLuint name = GLuint(textureName);
         glDeleteTextures(1, &name);
-        textureName = -2;
+        textureName = noObject;
     }
     return true;
 }
 
 bool Texture::bind() {
-    if (textureName == -2) return false;
+    if (textureName == noObject) return false;
     glBindTexture(textureTarget, GLuint(textureName));
     return true;
 }
@@ -39,7 +39,7 @@ void Texture::setWrap(GLenum wrapS, GLenum wrapT, GLenum wrapR) {
 void Texture::setInternalFormat(GLenum internalFormat) { this->internalFormat = internalFormat; }
 
 void Texture::bindForUpload() {
-    if (textureName == -2) {
+    if (textureName == noObject) {
         GLuint name = 0;
         glGenTextures(1, &name);
         textureName = int(name);

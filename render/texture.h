@@ -6,9 +6,14 @@
 
 #include <GL/gl.h>
 
+#include "image/upload.h"
+
 class Texture {
 public:
-    enum Flags { NormalMap = 1 };  // the pixels hold a normal map: renormalise generated mip levels
+    // The pixels hold a normal map: generated mip levels are renormalised. The bit is the
+    // upload's own, as the flags are handed to it unchanged.
+    enum Flags { NormalMap = IMAGE_FLAG_NORMAL_MAP };
+    static constexpr int noObject = -2;  // textureName before the OpenGL object exists
 
     virtual ~Texture();
     virtual bool upload() = 0;
@@ -21,7 +26,7 @@ public:
     void setWrap(GLenum wrapS, GLenum wrapT, GLenum wrapR);
     void setInternalFormat(GLenum internalFormat);
 
-    int textureName = -2;  // -2: no OpenGL object yet
+    int textureName = noObject;
     GLenum textureTarget;
     int textureFlags = 0;
     GLenum minFilter = GL_LINEAR_MIPMAP_LINEAR;

@@ -19,6 +19,11 @@ namespace {
 constexpr int housingSegments = 16;
 constexpr float housingStep = 0.3926991f;  // pi / 8 as a float
 
+// The units the particle sprite is bound to in the two particle passes, where their sprite
+// coordinates go.
+constexpr int shadowSpriteUnit = 0;
+constexpr int litSpriteUnit = 2;
+
 Vector3 housingRim(const SpotLight& light, int i) {
     float theta = i * housingStep;
     return (-std::cos(theta)) * spotLightAxisX(light) + std::sin(theta) * spotLightAxisY(light);
@@ -90,7 +95,9 @@ void drawFloorLighting(SceneState& scene) {
     for (int k = 0; k < 4; ++k) {
         Vector3 v = lightVolumeCoord(light.position, floorCorners[k], light.attenuationRange);
         glext::glMultiTexCoord3fARB(GL_TEXTURE0_ARB, v.x, v.y, v.z);
-        glext::glMultiTexCoord2fARB(GL_TEXTURE1_ARB, 3 * floorTiling[k][0], 3 * floorTiling[k][1]);
+        glext::glMultiTexCoord2fARB(GL_TEXTURE1_ARB,
+                                    floorTextureRepeats * floorTiling[k][0],
+                                    floorTextureRepeats * floorTiling[k][1]);
         glVertex3fv(&floorCorners[k].x);
     }
     glEnd();
@@ -112,7 +119,7 @@ void drawParticleShadows(SceneState& scene) {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glMultMatrixf(shadow);
-    scene.m_particles->draw(spotLightAxisX(light), spotLightAxisY(light), 0);
+    scene.m_particles->draw(spotLightAxisX(light), spotLightAxisY(light), shadowSpriteUnit);
     glPopMatrix();
 }
 
@@ -125,7 +132,8 @@ void drawFloorColour(SceneState& scene) {
     glColor3f(1, 1, 1);
     glBegin(GL_QUADS);
     for (int k = 0; k < 4; ++k) {
-        glTexCoord2f(3 * floorTiling[k][0], 3 * floorTiling[k][1]);
+        glTexCoord2f(floorTextureRepeats * floorTiling[k][0],
+                     floorTextureRepeats * floorTiling[k][1]);
         glVertex3fv(&floorCorners[k].x);
     }
     glEnd();
@@ -144,7 +152,7 @@ void drawLitParticles(SceneState& scene, const CameraAxes& camera) {
     loadProjectorMatrix(renderer, 0, light);
     loadDepthStepMatrix(renderer, 1, light);
 
-    scene.m_particles->draw(camera.right, camera.up, 2);
+    scene.m_particles->draw(camera.right, camera.up, litSpriteUnit);
 
     disableGeneratedCoords(renderer, 1);
     disableGeneratedCoords(renderer, 0);
