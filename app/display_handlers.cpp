@@ -30,7 +30,15 @@ void CMainFrame::OnSysKeyDown(UINT nChar, UINT, UINT nFlags) {
 }
 
 void CMainFrame::OnKillFocus(CWnd*) {
-    if (!m_fullScreen) return;
+    if (!m_fullScreen) {
+        // With another window in front, mouse look would pull the pointer back to the centre on
+        // every move over this one while the keys go elsewhere; release it as Escape does.
+        if (m_mouseCaptured) {
+            ShowCursor(TRUE);
+            m_mouseCaptured = false;
+        }
+        return;
+    }
     RestoreDisplayMode();
     MoveToWindowRect();
     m_fullScreen = false;

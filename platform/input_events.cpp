@@ -89,6 +89,30 @@ const KeyMapping keyTable[] = {
     {SDL_SCANCODE_APOSTROPHE, VK_OEM_7},
 };
 
+// With NumLock off the keypad's digits and point are the navigation keys printed beside them,
+// and Windows reports them as those keys (the arrows as VK_UP ...), so the camera keys work on
+// the keypad too.
+const KeyMapping keypadNavigation[] = {
+    {SDL_SCANCODE_KP_0, VK_INSERT},
+    {SDL_SCANCODE_KP_1, VK_END},
+    {SDL_SCANCODE_KP_2, VK_DOWN},
+    {SDL_SCANCODE_KP_3, VK_NEXT},
+    {SDL_SCANCODE_KP_4, VK_LEFT},
+    {SDL_SCANCODE_KP_5, VK_CLEAR},
+    {SDL_SCANCODE_KP_6, VK_RIGHT},
+    {SDL_SCANCODE_KP_7, VK_HOME},
+    {SDL_SCANCODE_KP_8, VK_UP},
+    {SDL_SCANCODE_KP_9, VK_PRIOR},
+    {SDL_SCANCODE_KP_PERIOD, VK_DELETE},
+};
+
+UINT virtualKeyOf(SDL_Scancode scancode, Uint16 mod) {
+    if (!(mod & KMOD_NUM))
+        for (const KeyMapping& m : keypadNavigation)
+            if (m.scancode == scancode) return m.vk;
+    return platform::virtualKeyFromScancode(scancode);
+}
+
 WPARAM mouseKeyFlags(Uint32 buttons) {
     WPARAM flags = 0;
     if (buttons & SDL_BUTTON_LMASK) flags |= MK_LBUTTON;
@@ -151,7 +175,7 @@ bool messageFromEvent(const SDL_Event& event, MSG& msg) {
                            event.key.keysym.scancode == SDL_SCANCODE_RALT;
         const bool altHeld =
             (event.key.keysym.mod & KMOD_ALT) && !(isAlt && event.type == SDL_KEYUP);
-        return keyMessage(virtualKeyFromScancode(event.key.keysym.scancode),
+        return keyMessage(virtualKeyOf(event.key.keysym.scancode, event.key.keysym.mod),
                           event.type == SDL_KEYDOWN,
                           event.key.repeat != 0,
                           altHeld,

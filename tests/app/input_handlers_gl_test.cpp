@@ -232,13 +232,25 @@ TEST_F(Handlers, LosingTheFocusLeavesFullScreenAndReleasesTheMouse) {
     EXPECT_EQ(frame->m_centerX, 552);
     EXPECT_EQ(frame->m_centerY, 414);
 
-    // Windowed, the loss of focus changes nothing.
+    // Windowed with the mouse free, the loss of focus changes nothing.
     frame->m_windowRect = RECT{0, 0, 1024, 768};
     frame->SendMessage(WM_KILLFOCUS, 0, 0);
     EXPECT_FALSE(frame->m_fullScreen);
     EXPECT_EQ(cursorCount(), hidden + 1);
     EXPECT_TRUE(sameRect(windowRect(*frame), placed));
     EXPECT_EQ(frame->m_centerX, 552);
+
+    // Windowed with mouse look on, it frees the mouse as Escape does, and only once.
+    frame->OnLButtonDown(MK_LBUTTON, CPoint(10, 10));
+    frame->OnLButtonUp(0, CPoint(10, 10));
+    ASSERT_TRUE(frame->m_mouseCaptured);
+    for (int i = 0; i < 2; ++i) {
+        frame->SendMessage(WM_KILLFOCUS, 0, 0);
+        EXPECT_FALSE(frame->m_mouseCaptured);
+        EXPECT_FALSE(frame->m_fullScreen);
+        EXPECT_EQ(cursorCount(), hidden + 1);
+        EXPECT_TRUE(sameRect(windowRect(*frame), placed));
+    }
 }
 
 TEST_F(Handlers, MouseLookTurnsFromTheCentreAndRecentresEveryOtherMove) {

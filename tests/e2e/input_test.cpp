@@ -174,26 +174,32 @@ TEST_F(Running, AltEnterLeavesFullScreenThenEscapeShowsTheCursorAndASecondQuits)
     expectExitZero();
 }
 
-TEST_F(Running, AHeldArrowKeyMovesTheCameraTheWayItLooks) {
-    const View before = currentView();
-    const Vec start = before.position();
-    EXPECT_NEAR(start.x, 640, 0.5);
-    EXPECT_NEAR(start.y, 500, 0.5);
-    EXPECT_NEAR(start.z, -450, 0.5);
-    const std::vector<unsigned long> framePixelsBefore = x.pixels(window);
+TEST_F(Running, AHeldUpKeyMovesTheCameraTheWayItLooks) {
+    const Vec home = currentView().position();
+    EXPECT_NEAR(home.x, 640, 0.5);
+    EXPECT_NEAR(home.y, 500, 0.5);
+    EXPECT_NEAR(home.z, -450, 0.5);
+    // The keypad's 8 with NumLock off is Up as well.
+    for (const char* key : {"Up", "KP_Up"}) {
+        const View before = currentView();
+        const Vec start = before.position();
+        const std::vector<unsigned long> framePixelsBefore = x.pixels(window);
 
-    xdotool("keydown Up sleep 0.6 keyup Up");
-    waitForFrames(3);
-    const View after = currentView();
-    const Vec end = after.position();
-    const Vec moved{end.x - start.x, end.y - start.y, end.z - start.z};
-    // 1500 units a second for the time the key was down, give or take a frame or two.
-    EXPECT_GT(length(moved), 300) << "the camera moved";
-    EXPECT_LT(length(moved), 2000);
-    EXPECT_GT(dot(moved, before.forward()) / length(moved), 0.999) << "forward, along the view";
-    EXPECT_LT(moved.y, 0) << "the view looks down, so forward sinks";
-    EXPECT_NEAR(after.forward().y, before.forward().y, 1e-5) << "the keys do not turn the view";
-    EXPECT_NE(x.pixels(window), framePixelsBefore);
+        xdotool(std::string("keydown ") + key + " sleep 0.6 keyup " + key);
+        waitForFrames(3);
+        const View after = currentView();
+        const Vec end = after.position();
+        const Vec moved{end.x - start.x, end.y - start.y, end.z - start.z};
+        // 1500 units a second for the time the key was down, give or take a frame or two.
+        EXPECT_GT(length(moved), 300) << key << ": the camera moved";
+        EXPECT_LT(length(moved), 2000) << key;
+        EXPECT_GT(dot(moved, before.forward()) / length(moved), 0.999)
+            << key << ": forward, along the view";
+        EXPECT_LT(moved.y, 0) << key << ": the view looks down, so forward sinks";
+        EXPECT_NEAR(after.forward().y, before.forward().y, 1e-5)
+            << key << ": the keys do not turn the view";
+        EXPECT_NE(x.pixels(window), framePixelsBefore) << key;
+    }
 }
 
 TEST_F(Running, MouseMovementsTurnTheView) {
@@ -266,6 +272,38 @@ protected:
         waitForFrames(3);
     }
 };
+
+TEST_F(Running, AnotherWindowInFrontLeavesThePointerFree) {
+    xdotool("key alt+Return");  // a window, mouse look still on
+    waitForFrames(3);
+    ASSERT_TRUE(x.cursorInvisible());
+
+    // A window of the test's own beside gobo's takes the focus.
+    Display* d = x.display();
+    const Window other = XCreateSimpleWindow(d, DefaultRootWindow(d), 1100, 900, 100, 100, 0, 0, 0);
+    XMapRaised(d, other);
+    XSync(d, False);
+    for (auto end = Clock::now() + 5s; !x.geometry(other).viewable && Clock::now() < end;)
+        std::this_thread::sleep_for(10ms);
+    XSetInputFocus(d, other, RevertToParent, CurrentTime);
+    XSync(d, False);
+    for (auto end = Clock::now() + 5s; x.cursorInvisible() && Clock::now() < end;) waitForFrames(1);
+    EXPECT_FALSE(x.cursorInvisible()) << "the loss of focus shows the cursor";
+
+    const View before = currentView();
+    for (const char* to : {"300 200", "700 600"}) {
+        xdotool(std::string("mousemove ") + to);
+        waitForFrames(3);
+        Window root, child;
+        int px = 0, py = 0, wx = 0, wy = 0;
+        unsigned int mask = 0;
+        XQueryPointer(d, DefaultRootWindow(d), &root, &child, &px, &py, &wx, &wy, &mask);
+        EXPECT_EQ(std::to_string(px) + " " + std::to_string(py), to) << "left where it was put";
+    }
+    EXPECT_NEAR(yawTurn(before, currentView()), 0, 1e-4) << "the view does not turn";
+    XDestroyWindow(d, other);
+    XSync(d, False);
+}
 
 TEST_F(Windowed, ABurstDragMovesTheWindowByItsSum) {
     xdotool("mousemove 100 100");
