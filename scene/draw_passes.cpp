@@ -84,7 +84,9 @@ void drawFloorLighting(SceneState& scene) {
         lightVolumeTexture, scene.m_woodBumpTexture, spotlightImageTexture, depthStepTexture);
     renderer.setTextureModes(Dot3Next, PreviousTimesNext, PreviousTimesNext, PreviousPlusPrimary);
     renderer.apply();
-    glColor3f(0.05f, 0.05f, 0.05f);
+    // The lamp's light alone: the ambient comes after the shadows, which may only take away
+    // what the lamp puts on the floor.
+    glColor3f(0, 0, 0);
 
     enableObjectLinearCoords(renderer, 2);
     enableObjectLinearCoords(renderer, 3);
@@ -121,6 +123,17 @@ void drawParticleShadows(SceneState& scene) {
     glMultMatrixf(shadow);
     scene.m_particles->draw(spotLightAxisX(light), spotLightAxisY(light), shadowSpriteUnit);
     glPopMatrix();
+}
+
+void drawFloorAmbient(SceneState& scene) {
+    Renderer& renderer = *scene.m_renderer;
+    glDepthMask(GL_FALSE);
+    renderer.setBlend(GL_ONE, GL_ONE);
+    renderer.apply();
+    glColor3f(floorAmbient, floorAmbient, floorAmbient);
+    glBegin(GL_QUADS);
+    for (int k = 0; k < 4; ++k) glVertex3fv(&floorCorners[k].x);
+    glEnd();
 }
 
 void drawFloorColour(SceneState& scene) {
@@ -160,9 +173,16 @@ void drawLitParticles(SceneState& scene, const CameraAxes& camera) {
 }
 
 void drawScenePasses(SceneState& scene, const CameraAxes& camera) {
-    drawLampHousing(scene);
-    drawFloorLighting(scene);
-    drawParticleShadows(scene);
-    drawFloorColour(scene);
-    drawLitParticles(scene, camera);
+    const bool* on = scene.m_passOn;
+    if (on[LampHousingPass]) drawLampHousing(scene);
+    if (on[FloorLightingPass]) drawFloorLighting(scene);
+    if (on[ParticleShadowsPass]) drawParticleShadows(scene);
+    if (on[FloorColourPass]) {
+        drawFloorAmbient(scene);
+        drawFloorColour(scene);
+    }
+    if (on[LitParticlesPass]) drawLitParticles(scene, camera);
+    // The lit particles switch depth writes back on; without them the next frame's clear would
+    // leave the depth buffer as it is.
+    glDepthMask(GL_TRUE);
 }

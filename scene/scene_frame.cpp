@@ -17,7 +17,8 @@ void loadCameraProjection(int width, int height) {
 void renderSceneFrame(SceneState& scene, FrameState& state, float dt) {
     FrameClock& clock = state.clock;
     const float moveStep = dt * cameraSpeed;
-    clock.elapsedTime += dt;
+    // Paused, the scene's time stands still; the camera still moves by the real frame time.
+    if (!scene.m_paused) clock.elapsedTime += dt;
 
     loadCameraProjection(scene.m_width, scene.m_height);
     loadCameraView(scene.m_cameraPos, scene.m_pitch, scene.m_yaw, scene.m_roll);

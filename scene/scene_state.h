@@ -17,6 +17,17 @@ constexpr int sceneDisplayHeight = 768;
 // A texture handle that names no texture: the unit it is given is switched off.
 constexpr int noTexture = -1;
 
+// The five drawing passes in the order they run; the viewer may switch each off to see what it
+// adds.
+enum ScenePass : int {
+    LampHousingPass,
+    FloorLightingPass,
+    ParticleShadowsPass,
+    FloorColourPass,
+    LitParticlesPass,
+    scenePassCount
+};
+
 struct SceneState {
     int m_width = sceneDisplayWidth;
     int m_height = sceneDisplayHeight;
@@ -34,6 +45,8 @@ struct SceneState {
     int m_particleTexture = noTexture;
     int m_metalTexture = noTexture;
     ParticleSystem* m_particles = nullptr;  // owning
+    bool m_passOn[scenePassCount] = {true, true, true, true, true};
+    bool m_paused = false;  // the particles and the lamp stand still; the camera still moves
 };
 
 // The light vector volume, the spotlight image and the step texture are the first three

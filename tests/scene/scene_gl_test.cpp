@@ -203,6 +203,44 @@ TEST_F(SceneOnDriver, SpotIsBrighterThanTheFloorBehindTheLampWhichIsAmbientOnly)
     EXPECT_EQ(ambientOk, samples);
 }
 
+// A shadow can only take away the lamp's light: over the smoke's first seconds, no pixel is
+// darker than the ambient floor (the same frame with the housing and the floor colour alone), and
+// so no floor pixel that the ambient shows is pure black.
+TEST_F(SceneOnDriver, ShadowsNeverDarkenTheFloorBelowItsAmbient) {
+    TextureFolder folder;
+    setUp();
+    scene.m_showFrameRate = false;
+    const float times[] = {1, 2, 3.5f, 4, 6, 8, 10, 12, 15};
+    long frame = 0;
+    renderSceneFrame(scene, state, 0);
+    for (float t : times) {
+        SCOPED_TRACE(testing::Message() << t << " s");
+        for (; frame < std::lround(t * 60); ++frame) renderSceneFrame(scene, state, 1.0f / 60);
+        redraw();
+        Frame full;
+        for (int p = 0; p < scenePassCount; ++p)
+            scene.m_passOn[p] = p == LampHousingPass || p == FloorColourPass;
+        redraw();
+        Frame ambient;
+        for (bool& on : scene.m_passOn) on = true;
+
+        int darker = 0, blackFloor = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const Pixel f = full.at(x, y), a = ambient.at(x, y);
+                darker += f.r < a.r || f.g < a.g || f.b < a.b;
+                blackFloor += a.sum() > 0 && f.sum() == 0;
+            }
+        }
+        std::printf("%5.1f s: %d pixels darker than the ambient floor, %d black floor pixels\n",
+                    t,
+                    darker,
+                    blackFloor);
+        EXPECT_EQ(darker, 0);
+        EXPECT_EQ(blackFloor, 0);
+    }
+}
+
 TEST_F(SceneOnDriver, LampHousingParticlesAndShadowsAndTheReadOut) {
     TextureFolder folder;
     setUp();
