@@ -103,6 +103,10 @@ class XServer {
 public:
     // The test run's server, or the one named (":5").
     explicit XServer(const char* name = nullptr) : m_display(XOpenDisplay(name)) {
+        // Windows of other clients come and go while the tree is walked (SDL and the driver make
+        // short-lived windows at start-up); a request on one that has just gone fails with
+        // BadWindow, and Xlib's default handler would end the test without its clean-up.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         // SDL marks a border-less window through this atom only when the server knows it
         // already (a window manager would have made it); make it, so that the mark can be read.
         if (m_display) m_motifHints = XInternAtom(m_display, "_MOTIF_WM_HINTS", False);
