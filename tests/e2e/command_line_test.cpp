@@ -120,7 +120,7 @@ TEST(CommandLine, WindowStartsInAWindowWithoutTouchingTheDisplayMode) {
     while (!x.windowsNamed("OpenGL").empty() && Clock::now() < gone)
         std::this_thread::sleep_for(50ms);
 
-    Program gobo(Program::Environment{}, {"--window"});
+    Program gobo(Program::Environment{}, "", {"--window"});
     const std::vector<Window> windows = x.waitForWindows("OpenGL", 30s);
     ASSERT_EQ(windows.size(), 1u);
     const auto drawn = Clock::now() + 30s;
