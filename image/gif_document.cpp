@@ -7,10 +7,14 @@
 
 #include <cstring>
 
-// Tables grow by one entry at a time; sizes are int32 for the allocator, so a table that would
-// pass that (a file of hundreds of megabytes of empty blocks) stops growing instead of wrapping.
+// Makes room for entry `count` of a table that holds `count` entries. Tables double when full, a
+// full table being one whose count is 0 or a power of two, so that a file of many thousand blocks
+// or sub-blocks costs a few resizes rather than one per entry, each copying the whole table.
+// Sizes are int32 for the allocator, so a table that would pass that (a file of hundreds of
+// megabytes of empty blocks) stops growing instead of wrapping.
 static bool grow_table(void*** table, int count) {
-    size_t bytes = (size_t(count) + 1) * sizeof(void*);
+    if (count != 0 && (count & (count - 1)) != 0) return true;  // room left
+    size_t bytes = (count == 0 ? 1 : 2 * size_t(count)) * sizeof(void*);
     if (bytes > size_t(INT32_MAX)) return false;
     *table = static_cast<void**>(gif_realloc(*table, int32_t(bytes)));
     return true;
@@ -69,23 +73,61 @@ static void free_image(gif_image* image) {
     gif_free(image);
 }
 
-static void decode_image(FILE* stream, gif_image* image, lzw_decoder* decoder) {
+static int visible_extent(int position, int size, int screen_size) {
+    return position >= screen_size         ? 0
+           : size < screen_size - position ? size
+                                           : screen_size - position;
+}
+
+int gif_visible_width(const gif_logical_screen* screen, const gif_image* image) {
+    return visible_extent(image->left, image->width, screen->width);
+}
+
+int gif_visible_height(const gif_logical_screen* screen, const gif_image* image) {
+    return visible_extent(image->top, image->height, screen->height);
+}
+
+// Decodes row y. A row the screen shows only in part goes through the scratch row, zeroed first
+// as a fresh row is, and keeps its visible columns; a row it does not show at all only moves the
+// stream on.
+static void decode_row(FILE* stream, gif_image* image, lzw_decoder* decoder, int y,
+                       int visible_width, unsigned char* scratch) {
+    unsigned char* row = image->rows[y];
+    if (row && visible_width == image->width) {
+        lzw_decode_row(stream, decoder, row, image->width);
+        return;
+    }
+    memset(scratch, 0, size_t(image->width));
+    lzw_decode_row(stream, decoder, scratch, image->width);
+    if (row) memcpy(row, scratch, size_t(visible_width));
+}
+
+static void decode_image(FILE* stream, gif_image* image, lzw_decoder* decoder,
+                         const gif_logical_screen* screen) {
+    if (image->width == 0) return;  // rows of no pixels read no codes
+    const int visible_width = gif_visible_width(screen, image);
+    const int visible_height = gif_visible_height(screen, image);
+    unsigned char* scratch = nullptr;
+    if (visible_width < image->width || visible_height < image->height)
+        scratch = static_cast<unsigned char*>(gif_alloc(image->width));
     if (image->interlaced) {
         static const int start[4] = {0, 4, 2, 1};
         static const int step[4] = {8, 8, 4, 2};
         for (int pass = 0; pass < 4; ++pass)
             for (int y = start[pass]; y < image->height; y += step[pass])
-                lzw_decode_row(stream, decoder, image->rows[y], image->width);
+                decode_row(stream, image, decoder, y, visible_width, scratch);
     } else {
-        for (int y = 0; y < image->height; ++y)
-            lzw_decode_row(stream, decoder, image->rows[y], image->width);
+        // Rows below the screen are never shown, and no later row is either.
+        for (int y = 0; y < visible_height; ++y)
+            decode_row(stream, image, decoder, y, visible_width, scratch);
     }
+    gif_free(scratch);
 }
 
-// Reads one image after its ',' introducer. Gives null, with its data skipped, for an image
-// this library cannot take in: one that reaches outside the logical screen (which also bounds
-// its rows by the screen, so a few header bytes cannot make it decode gigabytes), or a minimum
-// code size too wide for 12-bit codes.
+// Reads one image after its ',' introducer. Only the part on the logical screen is kept: rows
+// the screen does not show are null, the others hold the columns it shows, so a few header bytes
+// cannot make the document hold more than the screen. Gives null, with its data skipped, for a
+// minimum code size too wide for 12-bit codes.
 static gif_image* read_image(FILE* stream, const gif_logical_screen* screen) {
     gif_image* image = static_cast<gif_image*>(gif_alloc_zeroed(sizeof(gif_image)));
     image->color_table = new_color_table();
@@ -103,17 +145,15 @@ static gif_image* read_image(FILE* stream, const gif_logical_screen* screen) {
         read_color_table(stream, image->color_table, image->table_bits);
     }
 
-    if (image->left + image->width > screen->width || image->top + image->height > screen->height) {
-        gif_read_byte(stream);  // minimum code size
-        gif_skip_subblocks(stream);
-        free_image(image);
-        return nullptr;
-    }
     image->rows =
         static_cast<unsigned char**>(gif_alloc(image->height * int32_t(sizeof(unsigned char*))));
     if (!image->rows) return image;  // a height of 0: no data is read
+    const int visible_width = gif_visible_width(screen, image);
+    const int visible_height = gif_visible_height(screen, image);
     for (int y = 0; y < image->height; ++y)
-        image->rows[y] = static_cast<unsigned char*>(gif_alloc_zeroed(image->width));
+        image->rows[y] = y < visible_height
+                             ? static_cast<unsigned char*>(gif_alloc_zeroed(visible_width))
+                             : nullptr;
 
     int root_bits = gif_read_byte(stream);
     if (root_bits > LZW_MAX_ROOT_BITS) {
@@ -123,7 +163,7 @@ static gif_image* read_image(FILE* stream, const gif_logical_screen* screen) {
     }
     lzw_decoder* decoder = static_cast<lzw_decoder*>(gif_alloc_zeroed(sizeof(lzw_decoder)));
     lzw_init(decoder, root_bits);
-    decode_image(stream, image, decoder);
+    decode_image(stream, image, decoder, screen);
     if (!decoder->data_ended) gif_skip_subblocks(stream);
     gif_free(decoder);
     return image;
@@ -188,10 +228,15 @@ bool gif_read_header(FILE* stream, gif_document* document) {
     return true;
 }
 
-void gif_read_blocks(FILE* stream, gif_document* document) {
+void gif_read_blocks(FILE* stream, gif_document* document, int most) {
     for (;;) {
         gif_block* block = static_cast<gif_block*>(gif_alloc_zeroed(sizeof(gif_block)));
         block->introducer = gif_read_byte(stream);
+        if (document->block_count == most &&
+            (block->introducer == ',' || block->introducer == '!')) {
+            if (!append_block(document, block)) free_block(block);
+            return;  // held by its introducer alone
+        }
         if (block->introducer == ',')
             block->image = read_image(stream, document->screen);
         else if (block->introducer == '!')
@@ -205,7 +250,7 @@ void gif_read_blocks(FILE* stream, gif_document* document) {
 }
 
 void gif_read_document(FILE* stream, gif_document* document) {
-    if (gif_read_header(stream, document)) gif_read_blocks(stream, document);
+    if (gif_read_header(stream, document)) gif_read_blocks(stream, document, -1);
 }
 
 void gif_free_document(gif_document* document) {

@@ -37,7 +37,9 @@ struct gif_image {
     int reserved;
     int table_bits;
     gif_color_table* color_table;
-    unsigned char** rows;  // height rows of width colour indices
+    // height rows of colour indices, clipped to the logical screen: row y is null when the
+    // screen does not show it, else it holds the gif_visible_width columns the screen shows
+    unsigned char** rows;
 };
 
 struct gif_extension {
@@ -48,7 +50,7 @@ struct gif_extension {
 
 struct gif_block {
     int introducer;
-    gif_image* image;          // for ',' when the image could be taken in (inside the screen)
+    gif_image* image;          // for ',' when the image could be taken in
     gif_extension* extension;  // for '!'
 };
 
@@ -67,8 +69,13 @@ gif_document* gif_new_document();
 void gif_read_document(FILE* stream, gif_document* document);
 // The two halves of gif_read_document: the signature and logical screen (false, with nothing
 // more read, when the signature does not begin with "GIF"), then the blocks up to the trailer.
+// With `most` at 0 or above the blocks stop once a block arrives past that many: it is held by
+// its introducer alone, so the count still shows there was more, but nothing of it is read.
 bool gif_read_header(FILE* stream, gif_document* document);
-void gif_read_blocks(FILE* stream, gif_document* document);
+void gif_read_blocks(FILE* stream, gif_document* document, int most);
+// The columns and rows of an image that lie on the logical screen, from its top-left corner.
+int gif_visible_width(const gif_logical_screen* screen, const gif_image* image);
+int gif_visible_height(const gif_logical_screen* screen, const gif_image* image);
 void gif_free_document(gif_document* document);
 // Reads a document from an open stream; null (with nothing left allocated) unless the
 // signature begins with "GIF".

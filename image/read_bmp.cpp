@@ -1,6 +1,9 @@
 // Windows bitmaps of the common layout only: a 14-byte file header, a 40-byte information header
 // and, for 8-bit files, a full 256-entry colour table, all at fixed offsets. The header's own
-// offsets and sizes are not consulted.
+// size, pixel-data offset and colour count are checked against that layout, so that a file laid
+// out otherwise (a longer or OS/2 header, a short palette, a gap before the pixels) yields
+// IMAGE_UNSUPPORTED instead of pixels read from the wrong place; so does a height that is not
+// positive (a top-down file) and a side that does not fit the 16 bits the layout reads.
 //
 // A file whose pixel data is shorter than its header implies yields IMAGE_UNSUPPORTED; so does
 // RLE8 data that ends before the image is full without an end-of-bitmap escape. Pixels that
@@ -20,9 +23,13 @@
 namespace {
 
 // Fields of the file header (14 bytes) and the information header after it.
+constexpr size_t kPixelOffsetOffset = 10;
+constexpr size_t kHeaderSizeOffset = 14;
 constexpr size_t kWidthOffset = 18;
 constexpr size_t kHeightOffset = 22;
 constexpr size_t kBitCountOffset = 28;  // followed by the compression
+constexpr size_t kColoursUsedOffset = 46;
+constexpr uint32_t kInfoHeaderBytes = 40;
 constexpr size_t kColourTableOffset = 54;
 constexpr size_t kPixels24Offset = 54;
 constexpr size_t kPixels8Offset = 1078;
@@ -132,13 +139,28 @@ bool decode_rle8(const uint8_t* file, size_t file_size, uint32_t width, uint32_t
     return true;
 }
 
+// The 40-byte information header, the pixels right after it (and after all 256 colours of an
+// 8-bit table). A colour count of 0 means the full table.
+bool fixed_layout(ByteCursor& header, uint32_t bits) {
+    header.seek(kPixelOffsetOffset);
+    uint32_t pixel_offset = header.get32le();
+    uint32_t header_size = header.get32le();
+    header.seek(kColoursUsedOffset);
+    uint32_t colours = header.get32le();
+    if (!header.ok() || header_size != kInfoHeaderBytes) return false;
+    if (bits == 24) return pixel_offset == kPixels24Offset;
+    return pixel_offset == kPixels8Offset && (colours == 0 || colours == 256);
+}
+
 int32_t decode_bmp(const uint8_t* file, size_t file_size, unsigned char** pixels, uint32_t* width,
                    uint32_t* height, uint32_t* channels, uint32_t* format) {
     ByteCursor header(file, file_size);
     header.seek(kWidthOffset);
     uint32_t w = header.get16le();
+    uint32_t w_high = header.get16le();
     header.seek(kHeightOffset);
     uint32_t h = header.get16le();
+    uint32_t h_high = header.get16le();  // a negative height (top-down rows) sets it too
     header.seek(kBitCountOffset);
     uint32_t bits = header.get16le();
     uint32_t compression = header.get16le();
@@ -147,6 +169,8 @@ int32_t decode_bmp(const uint8_t* file, size_t file_size, unsigned char** pixels
     *channels = 3;
     *format = IMAGE_PLAIN;
     if (bits != 8 && bits != 24) return IMAGE_UNSUPPORTED;
+    if (!fixed_layout(header, bits) || w_high != 0 || h_high != 0 || h == 0)
+        return IMAGE_UNSUPPORTED;
 
     size_t out_bytes = 0;
     if (!image_bytes(w, h, 3, &out_bytes)) return IMAGE_UNSUPPORTED;

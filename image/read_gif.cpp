@@ -8,9 +8,9 @@
 #include <cstring>
 
 // The one image's indices through the global colour table, drawn at its place on the logical
-// screen (the document holds only images inside it). Screen pixels the image does not cover
-// read index 0, as pixels the decoder never reaches do; indices past the table's entries are
-// black.
+// screen and clipped to it (the document holds only the part the screen shows). Screen pixels
+// the image does not cover read index 0, as pixels the decoder never reaches do; indices past
+// the table's entries are black.
 static void convert_to_rgb(const gif_logical_screen* screen, const gif_image* image,
                            unsigned char* out) {
     unsigned char palette[256][3] = {};
@@ -21,12 +21,13 @@ static void convert_to_rgb(const gif_logical_screen* screen, const gif_image* im
         palette[i][1] = static_cast<unsigned char>(color >> 16);
         palette[i][2] = static_cast<unsigned char>(color >> 24);
     }
-    int rows = image->rows ? image->height : 0;
+    int rows = image->rows ? gif_visible_height(screen, image) : 0;
+    int columns = gif_visible_width(screen, image);
     for (int y = 0; y < screen->height; ++y) {
         int image_y = y - image->top;
-        bool covered = image_y >= 0 && image_y < rows;
+        bool covered = image_y >= 0 && image_y < rows && columns > 0;
         int begin = covered ? image->left : screen->width;
-        int end = covered ? image->left + image->width : screen->width;
+        int end = covered ? image->left + columns : screen->width;
         int x = 0;
         for (; x < begin; ++x, out += 3) memcpy(out, palette[0], 3);
         if (covered) {
@@ -58,8 +59,8 @@ int32_t read_gif(const char* path, unsigned char** pixels, uint32_t* width, uint
         return give_up(document, stream, nullptr, IMAGE_UNSUPPORTED);
 
     // The output is allocated before any image data is decoded: a screen the heap cannot hold
-    // fails at once, and since the document keeps only images inside the screen, no image can
-    // cost more than the output it is drawn into.
+    // fails at once, and since the document keeps only the part of an image the screen shows,
+    // no image can cost more than the output it is drawn into.
     const gif_logical_screen* screen = document->screen;
     size_t size = 0;
     if (!screen->has_global_table || screen->width == 0 || screen->height == 0 ||
@@ -67,11 +68,11 @@ int32_t read_gif(const char* path, unsigned char** pixels, uint32_t* width, uint
         return give_up(document, stream, nullptr, IMAGE_UNSUPPORTED);
     unsigned char* rgb = static_cast<unsigned char*>(malloc(size));
     if (!rgb) return give_up(document, stream, nullptr, IMAGE_DECODE_FAILED);
-    gif_read_blocks(stream, document);
+    // Only a lone image is a texture; animations, images behind extensions and images the
+    // library could not take in are not. Reading stops at a second block, which settles that.
+    gif_read_blocks(stream, document, 1);
     fclose(stream);
 
-    // Only a lone image is a texture; animations, images behind extensions and images the
-    // library could not take in are not.
     const gif_image* image = document->block_count == 1 ? document->blocks[0]->image : nullptr;
     if (!image) return give_up(document, nullptr, rgb, IMAGE_UNSUPPORTED);
     *width = uint32_t(screen->width);

@@ -1,10 +1,13 @@
 // Run-length encoded PCX of 8 bits per pixel (one plane of palette indices, the 256-colour palette
 // in the file's last 768 bytes) and of 24 bits (three 8-bit planes per row). The stream is decoded
-// from offset 128 as one run across scan lines, taking exactly width bytes per plane and row: the
-// bytes-per-line field and the window's minimum corner are not read.
+// from offset 128 as one run across scan lines. Each plane of a row takes bytes-per-line bytes
+// (offset 66) when that is at least the width, as encoders pad odd widths to an even count, and
+// width bytes otherwise; only the first width of them are pixels. The window's minimum corner is
+// not read.
 //
 // Data that ends before the image is full yields IMAGE_UNSUPPORTED, as does an 8-bit file too
-// short to hold its palette. A run that would carry past the last pixel is cut there.
+// short to hold its palette. The last row needs only its pixels, not its padding. A run that
+// would carry past the last pixel is cut there.
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,9 +17,14 @@
 #include "image/file_bytes.h"
 #include "image/image.h"
 #include "image/pixel_buffer.h"
+#include "image/pixel_rows.h"
 
 namespace {
 
+constexpr size_t kBitsOffset = 3;
+constexpr size_t kWindowOffset = 8;  // maximum x, then maximum y
+constexpr size_t kPlanesOffset = 65;
+constexpr size_t kBytesPerLineOffset = 66;
 constexpr size_t kDataOffset = 128;
 constexpr size_t kPaletteBytes = 768;
 
@@ -26,77 +34,89 @@ bool may_cover(size_t data_bytes, size_t values) {
     return most >= values;
 }
 
-// Calls emit(value, count) for each run or single value until `values` have been produced,
-// cutting the last run to fit. False when the data ends first.
-template <typename Emit>
-bool decode_stream(ByteCursor& data, size_t values, Emit emit) {
-    size_t done = 0;
-    while (done < values) {
-        if (data.at_end()) return false;
-        uint8_t b = data.get8();
-        size_t count = 1;
-        if (b >= 0xC0) {
-            count = b - 0xC0;
+// The run-length stream, decoded as far as each row asks: a run may carry on into the next row.
+struct RunStream {
+    ByteCursor data;
+    uint8_t value = 0;
+    size_t pending = 0;  // repetitions of value not yet handed out
+
+    // The next n values into dst; false when the data ends first.
+    bool fill(unsigned char* dst, size_t n) {
+        while (n > 0) {
+            if (pending > 0) {
+                size_t k = std::min(pending, n);
+                std::memset(dst, value, k);
+                dst += k;
+                n -= k;
+                pending -= k;
+                continue;
+            }
             if (data.at_end()) return false;
-            b = data.get8();
+            uint8_t b = data.get8();
+            if (b < 0xC0) {
+                *dst++ = b;
+                --n;
+                continue;
+            }
+            if (data.at_end()) return false;
+            pending = b - 0xC0;  // a count of 0 gives nothing
+            value = data.get8();
         }
-        count = std::min(count, values - done);
-        emit(b, count, done);
-        done += count;
+        return true;
+    }
+};
+
+struct Layout {
+    uint32_t width, height, planes;
+    size_t stride;  // bytes of one plane of one row in the stream
+
+    size_t line() const { return stride * planes; }
+    // The last row needs its pixels only: its last plane may stop at the width.
+    size_t row_values(uint32_t y) const {
+        return y + 1 < height ? line() : line() - stride + width;
+    }
+    size_t values() const { return (size_t(height) - 1) * line() + row_values(height - 1); }
+};
+
+bool decode_8(RunStream& stream, const Layout& layout, const uint8_t* palette_bytes,
+              unsigned char* line, unsigned char* out) {
+    uint8_t palette[256][3];
+    std::memcpy(palette, palette_bytes, kPaletteBytes);
+    PackedPalette packed = pack_palette(palette);
+    size_t row_bytes = size_t(layout.width) * 3;
+    for (uint32_t y = 0; y < layout.height; ++y) {
+        if (!stream.fill(line, layout.row_values(y))) return false;
+        expand_indices(line, packed, out + y * row_bytes, layout.width);
     }
     return true;
 }
 
-bool decode_8(const uint8_t* file, size_t file_size, size_t pixels, unsigned char* out) {
-    uint8_t palette[256][3];
-    std::memcpy(palette, file + file_size - kPaletteBytes, kPaletteBytes);
-    ByteCursor data(file, file_size);
-    data.seek(kDataOffset);
-    return decode_stream(data, pixels, [&](uint8_t index, size_t count, size_t done) {
-        unsigned char* dst = out + done * 3;
-        for (size_t i = 0; i < count; ++i, dst += 3) std::memcpy(dst, palette[index], 3);
-    });
-}
-
-// Each row arrives as width reds, width greens, width blues and is interleaved in place.
-bool decode_24(const uint8_t* file, size_t file_size, uint32_t width, uint32_t height,
-               unsigned char* out, bool* out_of_memory) {
-    ByteCursor data(file, file_size);
-    data.seek(kDataOffset);
-    size_t row_bytes = size_t(width) * 3;
-    bool complete =
-        decode_stream(data, row_bytes * height, [&](uint8_t value, size_t count, size_t done) {
-            std::memset(out + done, value, count);
-        });
-    if (!complete) return false;
-    unsigned char* planes = alloc_pixels(row_bytes);
-    if (planes == nullptr) {
-        *out_of_memory = true;
-        return false;
-    }
-    for (uint32_t y = 0; y < height; ++y) {
-        unsigned char* row = out + y * row_bytes;
-        std::memcpy(planes, row, row_bytes);
-        for (uint32_t x = 0; x < width; ++x) {
-            row[3 * x] = planes[x];
-            row[3 * x + 1] = planes[width + x];
-            row[3 * x + 2] = planes[2 * width + x];
+// Each row arrives as the red plane, the green plane and the blue plane.
+bool decode_24(RunStream& stream, const Layout& layout, unsigned char* line, unsigned char* out) {
+    const size_t stride = layout.stride;
+    for (uint32_t y = 0; y < layout.height; ++y) {
+        if (!stream.fill(line, layout.row_values(y))) return false;
+        unsigned char* row = out + y * size_t(layout.width) * 3;
+        for (uint32_t x = 0; x < layout.width; ++x) {
+            row[3 * x] = line[x];
+            row[3 * x + 1] = line[stride + x];
+            row[3 * x + 2] = line[2 * stride + x];
         }
     }
-    std::free(planes);
     return true;
 }
 
 int32_t decode_pcx(const uint8_t* file, size_t file_size, unsigned char** pixels, uint32_t* width,
                    uint32_t* height, uint32_t* channels, uint32_t* format) {
     ByteCursor header(file, file_size);
-    header.seek(3);
+    header.seek(kBitsOffset);
     uint32_t bits = header.get8();
-    header.seek(8);
+    header.seek(kWindowOffset);
     uint32_t w = header.get16le() + 1u;
     uint32_t h = header.get16le() + 1u;
-    header.seek(65);
+    header.seek(kPlanesOffset);
     uint32_t planes = header.get8();
+    uint32_t bytes_per_line = header.get16le();
     *width = w;
     *height = h;
     *channels = 3;
@@ -106,19 +126,28 @@ int32_t decode_pcx(const uint8_t* file, size_t file_size, unsigned char** pixels
 
     size_t out_bytes = 0;
     if (!image_bytes(w, h, 3, &out_bytes)) return IMAGE_UNSUPPORTED;
-    size_t pixel_count = size_t(w) * h;
+    Layout layout = {w, h, depth / 8, bytes_per_line >= w ? bytes_per_line : w};
     size_t data_bytes = file_size > kDataOffset ? file_size - kDataOffset : 0;
-    if (!may_cover(data_bytes, depth == 8 ? pixel_count : out_bytes)) return IMAGE_UNSUPPORTED;
+    if (!may_cover(data_bytes, layout.values())) return IMAGE_UNSUPPORTED;
     if (depth == 8 && file_size < kPaletteBytes) return IMAGE_UNSUPPORTED;
 
     unsigned char* out = alloc_pixels(out_bytes);
     if (out == nullptr) return IMAGE_DECODE_FAILED;
-    bool out_of_memory = false;
-    bool complete = depth == 8 ? decode_8(file, file_size, pixel_count, out)
-                               : decode_24(file, file_size, w, h, out, &out_of_memory);
+    unsigned char* line = alloc_pixels(layout.line());
+    if (line == nullptr) {
+        std::free(out);
+        return IMAGE_DECODE_FAILED;
+    }
+    RunStream stream;
+    stream.data = ByteCursor(file, file_size);
+    stream.data.seek(kDataOffset);
+    bool complete = depth == 8
+                        ? decode_8(stream, layout, file + file_size - kPaletteBytes, line, out)
+                        : decode_24(stream, layout, line, out);
+    std::free(line);
     if (!complete) {
         std::free(out);
-        return out_of_memory ? IMAGE_DECODE_FAILED : IMAGE_UNSUPPORTED;
+        return IMAGE_UNSUPPORTED;
     }
     *pixels = out;
     return IMAGE_OK;

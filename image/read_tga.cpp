@@ -1,10 +1,12 @@
 // Truevision TGA of 8 (colour-mapped), 16, 24 and 32 bits per pixel, raw or run-length encoded.
-// The image type is read only for its run-length bit, and the origin bit not at all: rows are
-// always taken as stored bottom row first.
+// The image type is read for its run-length bit and to tell grey images (types 3 and 11), and
+// the origin bit not at all: rows are always taken as stored bottom row first.
 //
 // Image data shorter than width × height stored pixels yields IMAGE_UNSUPPORTED, as does a file
 // cut inside its ID field or colour map. A packet that would carry past the last pixel is cut
-// there. Colour-map entries the file does not supply (an 8-bit grey image has none) are black.
+// there. 8-bit pixels go through the colour table even in a grey image, which has no colour map:
+// there the entries the file does not supply hold the grey ramp (entry n is n, n, n), so that the
+// image comes out grey; in a colour-mapped image they are black.
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,6 +22,8 @@ namespace {
 
 constexpr size_t kHeaderBytes = 18;
 constexpr size_t kColourMapBytes = 768;
+constexpr uint8_t kRunLengthBit = 8;
+constexpr uint8_t kGreyType = 3;  // the low three bits of types 3 and 11
 
 struct Layout {
     uint32_t width;
@@ -182,6 +186,8 @@ int32_t decode_tga(const uint8_t* file, size_t file_size, unsigned char** pixels
     // Lookups take 24-bit entries stored blue, green, red, whatever the entry size says.
     size_t map_bytes = size_t(map_length) * map_entry_bits / 8;
     uint8_t table[kColourMapBytes] = {};
+    if ((image_type & 7) == kGreyType)
+        for (size_t i = 0; i < kColourMapBytes; ++i) table[i] = uint8_t(i / 3);
     if (!cursor.skip(id_length)) return IMAGE_UNSUPPORTED;
     const uint8_t* map = cursor.take(std::min(map_bytes, kColourMapBytes));
     if (map == nullptr || !cursor.skip(map_bytes - std::min(map_bytes, kColourMapBytes)))
@@ -198,7 +204,7 @@ int32_t decode_tga(const uint8_t* file, size_t file_size, unsigned char** pixels
     if (!image_bytes(layout.width, layout.height, layout.channels, &out_bytes) ||
         !image_bytes(layout.width, layout.height, layout.stored, &stored_bytes))
         return IMAGE_UNSUPPORTED;
-    bool rle = (image_type & 8) != 0;
+    bool rle = (image_type & kRunLengthBit) != 0;
     if (rle ? !rle_may_cover(layout, cursor.remaining()) : cursor.remaining() < stored_bytes)
         return IMAGE_UNSUPPORTED;
 

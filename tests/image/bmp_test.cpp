@@ -6,10 +6,13 @@ using fixture::Bytes;
 
 namespace {
 
-// The 54 bytes of file and information header, with only the fields the reader takes filled
-// in; the signature and offset fields are left zero on purpose.
+// The 54 bytes of file and information header of the one layout the reader takes: a 40-byte
+// information header, pixels right after it and after a full 8-bit colour table (colour count
+// 0). The signature and the other fields are left zero on purpose.
 Bytes bmp_header(uint32_t width, uint32_t height, uint32_t bits, uint32_t compression = 0) {
     Bytes b(54, 0);
+    fixture::put32(b, 10, bits == 8 ? 1078 : 54);
+    fixture::put32(b, 14, 40);
     fixture::put32(b, 18, width);
     fixture::put32(b, 22, height);
     fixture::put16(b, 28, bits);
@@ -175,8 +178,6 @@ TEST(BmpReader, FilesThatCannotHoldTheirImageAreUnsupported) {
     };
     Bytes short24 = bmp_header(2, 2, 24);
     fixture::append(short24, Bytes(8 + 5, 0));  // the second row lacks a pixel
-    Bytes top_down = bmp_header(2, uint32_t(-2), 24);
-    fixture::append(top_down, Bytes(16, 0));
     Bytes huge = bmp_header(0xFFFF, 0xFFFF, 24);
     Bytes rle_cut = bmp8(4, 4, 1, {0x04, 1, 0x00, 0x03, 1, 2});  // absolute run cut off
     Bytes rle_no_end = bmp8(4, 4, 1, {0x04, 1, 0x00, 0x00});     // data ends, image not full
@@ -186,7 +187,6 @@ TEST(BmpReader, FilesThatCannotHoldTheirImageAreUnsupported) {
     fixture::append(rle_no_table, {0x01, 0x00, 0x00, 0x01});
     const Case cases[] = {
         {"24-bit data one pixel short", short24},
-        {"negative height reads as 65534 rows", top_down},
         {"65535 by 65535 with no data", huge},
         {"RLE8 absolute run past the end of the file", rle_cut},
         {"RLE8 data ending before the image is full", rle_no_end},
@@ -200,6 +200,48 @@ TEST(BmpReader, FilesThatCannotHoldTheirImageAreUnsupported) {
         EXPECT_EQ(r.status, IMAGE_UNSUPPORTED) << c.name;
         EXPECT_TRUE(r.pixels_untouched) << c.name;
     }
+}
+
+// Files whose pixels are not where the fixed layout puts them, or whose rows do not run bottom
+// up, would decode as a wrong picture; each is refused instead.
+TEST(BmpReader, FilesOfAnotherLayoutAreUnsupported) {
+    struct Case {
+        const char* name;
+        uint32_t bits, compression;
+        std::size_t offset;  // of the 32-bit field changed
+        uint32_t value;
+    };
+    const Case cases[] = {
+        {"108-byte header", 24, 0, 14, 108},
+        {"124-byte header", 8, 0, 14, 124},
+        {"OS/2 12-byte header", 24, 0, 14, 12},
+        {"24-bit pixels after a gap", 24, 0, 10, 58},
+        {"8-bit pixels right after the header", 8, 0, 10, 54},
+        {"8-bit pixels after 16 colours", 8, 1, 10, 54 + 64},
+        {"a colour table of 16 entries", 8, 0, 46, 16},
+        {"a colour table of 255 entries", 8, 1, 46, 255},
+        {"top-down 24-bit rows (negative height)", 24, 0, 22, uint32_t(-2)},
+        {"top-down RLE8 rows (negative height)", 8, 1, 22, uint32_t(-64)},
+        {"height 0", 24, 0, 22, 0},
+        {"width beyond 16 bits", 24, 0, 18, 0x10002},
+        {"height beyond 16 bits", 8, 0, 22, 0x10002},
+    };
+    for (const Case& c : cases) {
+        // A file that is whole for the 2 by 2 image it would otherwise be.
+        Bytes file = c.bits == 8 ? bmp8(2, 2, c.compression, {2, 7, 2, 7, 0, 0, 0, 0, 0, 1})
+                                 : bmp_header(2, 2, 24);
+        file.resize(file.size() + 16, 0);
+        fixture::put32(file, c.offset, c.value);
+        fixture::Result r = read(file);
+        EXPECT_EQ(r.status, IMAGE_UNSUPPORTED) << c.name;
+        EXPECT_TRUE(r.pixels_untouched) << c.name;
+    }
+    // The colour count may also name the full table.
+    Bytes full = bmp8(1, 1, 0, {5, 0, 0, 0});
+    fixture::put32(full, 46, 256);
+    fixture::Result r = read(full);
+    ASSERT_EQ(r.status, IMAGE_OK);
+    EXPECT_EQ(r.pixels, rgb_of({5}));
 }
 
 TEST(BmpReader, MissingFileCannotBeOpened) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "image/app_alloc.h"
 #include "image/gif_document.h"
 #include "image/image.h"
 #include "tests/image/image_fixture.h"
@@ -240,6 +241,58 @@ TEST(GifScreen, ImageSmallerThanTheScreen) {
     }
 }
 
+// An image larger than the screen, or placed partly off it, is clipped to the screen. A header
+// claiming 65535 by 65535 does not cost its rows: only what the screen shows is kept.
+TEST(GifScreen, ImagesReachingPastTheScreenAreClippedToIt) {
+    const Bytes huge = {',', 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 2, 0};
+    const Bytes huge_interlaced = {',', 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x40, 2, 0};
+    struct Case {
+        const char* name;
+        Bytes block;
+        int screen_width, screen_height;
+        std::vector<int> indices;
+    } cases[] = {
+        {"Wider", image_block(4, 1, 2, {1, 2, 3, 0}), 3, 1, {1, 2, 3}},
+        {"PastTheRightEdge", image_block(3, 1, 2, {1, 2, 3}, false, 1, 0), 3, 1, {0, 1, 2}},
+        {"Taller", image_block(3, 2, 2, {1, 2, 3, 1, 2, 3}), 3, 1, {1, 2, 3}},
+        {"PastTheBottom", image_block(2, 2, 2, {1, 2, 3, 1}, false, 0, 1), 2, 2, {0, 0, 1, 2}},
+        {"OffTheScreen", image_block(1, 1, 2, {3}, false, 5, 0), 2, 1, {0, 0}},
+        // Decoded in the order rows 0, 2, 1, 3; the screen shows rows 0 and 1, three columns.
+        {"InterlacedWiderAndTaller",
+         image_block(4, 4, 2, {1, 2, 3, 0, 3, 3, 3, 3, 2, 1, 0, 1, 0, 0, 0, 0}, true),
+         3,
+         2,
+         {1, 2, 3, 2, 1, 0}},
+        {"HugeWithoutData", huge, 3, 1, {0, 0, 0}},
+        {"HugeInterlacedWithoutData", huge_interlaced, 3, 2, {0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Gif gif;
+        gif.screen_width = c.screen_width;
+        gif.screen_height = c.screen_height;
+        gif.blocks = {c.block};
+        fixture::Result r = read(gif);
+        ASSERT_EQ(r.status, IMAGE_OK);
+        EXPECT_EQ(r.width, uint32_t(c.screen_width));
+        EXPECT_EQ(r.pixels, rgb_of(c.indices));
+    }
+}
+
+// The single-block rule is settled by the second block: nothing after it is read, so a file of
+// many images costs what a file of two does.
+TEST(GifStatus, ReadingStopsAtTheSecondBlock) {
+    auto allocations_for = [](int images) {
+        Gif gif;
+        gif.blocks.assign(size_t(images), image_block(3, 1, 2, {1, 2, 3}));
+        std::string path = fixture::write_file("many.gif", gif.bytes());
+        const int32_t before = app_alloc_calls;
+        EXPECT_EQ(fixture::run(read_gif, path, 0).status, IMAGE_UNSUPPORTED);
+        return app_alloc_calls - before;
+    };
+    EXPECT_EQ(allocations_for(100), allocations_for(2));
+}
+
 TEST(GifScreen, IndexPastTheGlobalTableIsBlack) {
     Gif gif;
     gif.table_bits = 1;  // 2 colours, but 3-bit roots
@@ -252,7 +305,6 @@ TEST(GifScreen, IndexPastTheGlobalTableIsBlack) {
 TEST(GifStatus, FilesThatAreNotOneDrawableImage) {
     Bytes one_image = image_block(3, 1, 2, {1, 2, 3});
     Bytes wide_roots = {',', 0, 0, 0, 0, 3, 0, 1, 0, 0, 12, 1, 0xFF, 0};
-    Bytes huge_image = {',', 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 2, 0};
     struct Case {
         const char* name;
         std::vector<Bytes> blocks;
@@ -265,10 +317,6 @@ TEST(GifStatus, FilesThatAreNotOneDrawableImage) {
         {"NoBlocks", {}, true, 3, 1},
         {"NoGlobalTable", {one_image}, false, 3, 1},
         {"MinimumCodeSizeAbove11", {wide_roots}, true, 3, 1},
-        {"ImageWiderThanTheScreen", {image_block(4, 1, 2, {1, 2, 3, 0})}, true, 3, 1},
-        {"ImageReachingPastTheScreen", {image_block(3, 1, 2, {1, 2, 3}, false, 1, 0)}, true, 3, 1},
-        {"ImageTallerThanTheScreen", {image_block(3, 2, 2, {1, 2, 3, 1, 2, 3})}, true, 3, 1},
-        {"HugeImageOnASmallScreen", {huge_image}, true, 3, 1},
         {"ScreenBeyondTheBufferCap", {one_image}, true, 0xFFFF, 0xFFFF},
         {"EmptyScreen", {one_image}, true, 0, 1},
     };
@@ -305,6 +353,27 @@ TEST(GifDocument, KeepsExtensionsAndTheirSubBlocks) {
     ASSERT_NE(doc->blocks[1]->image, nullptr);
     EXPECT_EQ(doc->blocks[1]->image->rows[0][2], 3);
     EXPECT_EQ(doc->screen->color_table->colors[1], gif_pack_color(10, 11, 12));
+    gif_free_document(doc);
+}
+
+// Tables double as they fill: a thousand sub-blocks cost a few resizes, not one each, which under
+// the sanitizer copies the table every time.
+TEST(GifDocument, ManySubBlocksGrowTheirTableByDoubling) {
+    Bytes comment = {'!', 0xFE};
+    for (int i = 0; i < 1000; ++i) fixture::append(comment, {1, uint8_t(i)});
+    comment.push_back(0);
+    Gif gif;
+    gif.blocks = {comment, image_block(3, 1, 2, {1, 2, 3})};
+    std::string path = fixture::write_file("subblocks.gif", gif.bytes());
+    const int32_t before = app_realloc_calls;
+    gif_document* doc = gif_load_document(path.c_str());
+    const int32_t resizes = app_realloc_calls - before;
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->block_count, 2);
+    const gif_extension* e = doc->blocks[0]->extension;
+    ASSERT_EQ(e->block_count, 1000);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(e->blocks[i]->bytes[0], uint8_t(i)) << i;
+    EXPECT_LE(resizes, 11 + 2);  // 1, 2, 4 ... 1024 entries, and the document's two blocks
     gif_free_document(doc);
 }
 

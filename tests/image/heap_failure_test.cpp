@@ -93,6 +93,8 @@ constexpr size_t kRgbBytes = size_t(kSide) * kSide * 3;
 
 Bytes bmp(uint32_t bits, uint32_t compression, const Bytes& data) {
     Bytes b(54, 0);
+    fixture::put32(b, 10, bits == 8 ? 1078 : 54);
+    fixture::put32(b, 14, 40);
     fixture::put32(b, 18, kSide);
     fixture::put32(b, 22, kSide);
     fixture::put16(b, 28, bits);

@@ -80,6 +80,60 @@ TEST(PcxReader, TwentyFourBitRowsAreInterleavedFromTheirPlanes) {
     EXPECT_EQ(r.pixels, (Bytes{10, 30, 50, 20, 40, 60, 1, 3, 5, 2, 4, 5}));
 }
 
+// Encoders pad each plane's line to bytes-per-line (an even count for odd widths); the padding is
+// no pixel, or every row after the first would come out shifted.
+TEST(PcxReader, BytesPerLineIsEachPlanesStrideWhenAtLeastTheWidth) {
+    struct Case {
+        const char* name;
+        uint8_t planes;
+        uint32_t width, height, bytes_per_line;
+        Bytes data;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {"8-bit, 3 wide padded to 4",
+         1,
+         3,
+         2,
+         4,
+         {1, 2, 3, 0x77, 4, 5, 6, 0x77},
+         colours({1, 2, 3, 4, 5, 6})},
+        {"8-bit, a run crossing the padding",
+         1,
+         3,
+         2,
+         4,
+         {0xC5, 9, 8, 7},
+         colours({9, 9, 9, 9, 8, 7})},
+        {"24-bit, each plane padded",
+         3,
+         1,
+         2,
+         2,
+         {10, 0x77, 20, 0x77, 30, 0x77, 1, 0x77, 2, 0x77, 3},
+         {10, 20, 30, 1, 2, 3}},
+        {"less than the width: the width",
+         1,
+         3,
+         2,
+         2,
+         {1, 2, 3, 4, 5, 6},
+         colours({1, 2, 3, 4, 5, 6})},
+    };
+    for (const Case& c : cases) {
+        Bytes file = pcx_header(c.width - 1, c.height - 1, 8, c.planes);
+        fixture::put16(file, 66, c.bytes_per_line);
+        fixture::append(file, c.data);
+        if (c.planes == 1) {
+            file.push_back(12);
+            fixture::append(file, palette());
+        }
+        fixture::Result r = read(file);
+        ASSERT_EQ(r.status, IMAGE_OK) << c.name;
+        EXPECT_EQ(r.pixels, c.expected) << c.name;
+    }
+}
+
 TEST(PcxReader, WindowOf639By479IsA640By480Image) {
     Bytes data;
     for (size_t left = 640 * 480; left > 0; left -= std::min<size_t>(left, 63))

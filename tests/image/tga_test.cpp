@@ -79,6 +79,23 @@ TEST(TgaReader, UncompressedPixelsComeOutBottomRowLastInRgbOrder) {
     }
 }
 
+// A run of 128, a raw packet of 128 pixels numbered 0 to 127, and one more run: a count taken
+// with fewer than seven bits would start the next packet inside one of them.
+Bytes full_packets() {
+    Bytes data = {0xFF, 1, 2, 3, 0x7F};
+    for (int i = 0; i < 128; ++i) fixture::append(data, {uint8_t(i), uint8_t(i), 200});
+    fixture::append(data, {0x80, 4, 5, 6});
+    return data;
+}
+
+Bytes full_packets_rgb() {
+    Bytes out;
+    for (int i = 0; i < 128; ++i) fixture::append(out, {3, 2, 1});
+    for (int i = 0; i < 128; ++i) fixture::append(out, {200, uint8_t(i), uint8_t(i)});
+    fixture::append(out, {6, 5, 4});
+    return out;
+}
+
 TEST(TgaReader, RunLengthPackets) {
     struct Case {
         const char* name;
@@ -104,6 +121,7 @@ TEST(TgaReader, RunLengthPackets) {
          {0x02, 1, 1, 1, 2, 2, 2, 3, 3, 3, 0x80, 4, 4, 4},
          {3, 3, 3, 4, 4, 4, 1, 1, 1, 2, 2, 2}},
         {"a packet past the last pixel is cut there", 1, 2, {0xFF, 5, 6, 7}, {7, 6, 5, 7, 6, 5}},
+        {"0xFF runs 128 pixels, 0x7F copies 128", 257, 1, full_packets(), full_packets_rgb()},
     };
     for (const Case& c : cases) {
         Header h;
@@ -134,7 +152,7 @@ TEST(TgaReader, ColourMapFollowsTheIdFieldAndIsReadAsBlueGreenRed) {
     EXPECT_EQ(r.pixels, (Bytes{32, 31, 30, 12, 11, 10, 22, 21, 20}));
 }
 
-TEST(TgaReader, ColourMapBeyond256EntriesIsSkippedAndMissingEntriesAreBlack) {
+TEST(TgaReader, ColourMapBeyond256EntriesIsSkippedAndMissingEntriesAreBlackOrGrey) {
     // 300 entries of 24 bits: the table keeps the first 768 bytes and the other 132 are
     // stepped over, so the image data begins after all 900.
     Header h;
@@ -151,13 +169,28 @@ TEST(TgaReader, ColourMapBeyond256EntriesIsSkippedAndMissingEntriesAreBlack) {
     ASSERT_EQ(r.status, IMAGE_OK);
     EXPECT_EQ(r.pixels, (Bytes{uint8_t(767), uint8_t(766), uint8_t(765), 5, 4, 3}));
 
-    Header grey = h;  // type 3: no colour map at all
-    grey.type = 3;
-    grey.map_length = 0;
-    grey.map_bits = 0;
-    fixture::Result g = read(tga(grey, {200, 7}));
-    ASSERT_EQ(g.status, IMAGE_OK);
-    EXPECT_EQ(g.pixels, Bytes(6, 0));
+    // Entries a colour map leaves out are black in a colour-mapped image and the grey ramp in a
+    // grey one (types 3 and 11), raw or run-length encoded.
+    struct Case {
+        uint8_t type;
+        uint16_t map_length;
+        Bytes data;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {1, 1, {9, 9, 9, 200, 0}, {0, 0, 0, 9, 9, 9}},
+        {3, 0, {200, 7}, {200, 200, 200, 7, 7, 7}},
+        {11, 0, {0x01, 200, 7}, {200, 200, 200, 7, 7, 7}},
+        {3, 1, {1, 2, 3, 0, 9}, {3, 2, 1, 9, 9, 9}},  // a map's own entries still count
+    };
+    for (const Case& c : cases) {
+        Header g = h;
+        g.type = c.type;
+        g.map_length = c.map_length;
+        fixture::Result r = read(tga(g, c.data));
+        ASSERT_EQ(r.status, IMAGE_OK) << int(c.type);
+        EXPECT_EQ(r.pixels, c.expected) << int(c.type);
+    }
 }
 
 TEST(TgaReader, UnsupportedDepthsAndShortFiles) {
