@@ -59,7 +59,10 @@ bool ImageTexture::makeNormalMap() {
     return true;
 }
 
-// The pixels are freed once they are in OpenGL, so a texture is uploaded at most once.
+// The pixels are freed once they are in OpenGL, so a texture is uploaded at most once. An image
+// the upload could not send (too large for the driver, or its memory not to be had) leaves the
+// texture without an OpenGL object, which the Renderer treats as no texture: it is dropped as a
+// file that cannot be read would have been.
 bool ImageTexture::upload() {
     if (!pixels) return false;
     bindForUpload();
@@ -67,16 +70,17 @@ bool ImageTexture::upload() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(magFilter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(wrapS));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(wrapT));
-    upload_image_2d(GL_TEXTURE_2D,
-                    &pixels,
-                    &imageWidth,
-                    &imageHeight,
-                    &channels,
-                    &dataFormat,
-                    &internalFormat,
-                    &minFilter,
-                    textureFlags);
+    const bool sent = upload_image_2d(GL_TEXTURE_2D,
+                                      &pixels,
+                                      &imageWidth,
+                                      &imageHeight,
+                                      &channels,
+                                      &dataFormat,
+                                      &internalFormat,
+                                      &minFilter,
+                                      textureFlags);
     std::free(pixels);
     pixels = nullptr;
-    return true;
+    if (!sent) unload();
+    return sent;
 }

@@ -213,3 +213,28 @@ TEST(TextureList, NormalMapsComeFromGreyOrColourHeightMapsOnly) {
     r->uploadTextures();
     EXPECT_FALSE(r->makeNormalMap(0));  // uploaded: no pixels left
 }
+
+// An image the driver cannot take is dropped at upload: its OpenGL object is deleted again and a
+// pass given its handle draws without it, as with -1, instead of binding an object with no image
+// (or leaving the unit's previous texture bound).
+TEST(TextureList, ATextureTheUploadCannotSendIsDroppedLikeAnUnreadableFile) {
+    auto r = emptyRenderer();
+    glrec::setInteger(GL_MAX_TEXTURE_SIZE, 4);
+    const int small = r->addRawTexture(copyOf(std::vector<unsigned char>(16, 7)), 4, 4, 1);
+    const int large = r->addRawTexture(copyOf(std::vector<unsigned char>(64, 9)), 8, 8, 1);
+    r->uploadTextures();
+    EXPECT_EQ(glrec::callsNamed("glTexImage2D").size(), 3u) << glrec::dump();  // 4x4, 2x2, 1x1
+    EXPECT_EQ(glrec::callsNamed("glDeleteTextures").size(), 1u) << glrec::dump();
+    EXPECT_EQ(r->texture(large)->textureName, -2);
+    EXPECT_EQ(imageAt(*r, large).pixels, nullptr);
+    EXPECT_NE(r->texture(small)->textureName, -2);
+
+    r->setTextures(small, -1, -1);
+    r->apply();
+    glrec::clearLog();
+    r->setTextures(large, -1, -1);
+    r->apply();
+    const std::vector<Call> offUnit0 = {Call("glDisable", {GL_TEXTURE_2D})};
+    EXPECT_EQ(glrec::callsNamed("glBindTexture").size(), 0u) << glrec::dump();
+    EXPECT_EQ(glrec::callsNamed("glDisable"), offUnit0) << glrec::dump();
+}
