@@ -5,8 +5,10 @@
 #include <IL/il.h>
 #include <stb/stb_image.h>
 
+#include <malloc.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -36,23 +38,28 @@ float value_noise(uint32_t x, uint32_t y, uint32_t cell, uint32_t seed) {
 
 uint8_t clamp_byte(float v) { return uint8_t(std::fmin(255.0f, std::fmax(0.0f, v))); }
 
-Photo make_photo() {
-    Photo p;
-    p.width = p.height = 1024;
-    p.rgb.resize(size_t(p.width) * p.height * 3);
-    uint32_t horizon = 380;
-    for (uint32_t y = 0; y < p.height; ++y)
-        for (uint32_t x = 0; x < p.width; ++x) {
-            uint8_t* px = &p.rgb[(size_t(y) * p.width + x) * 3];
-            if (y < horizon) {  // sky: a gradient with soft clouds
-                float cloud = value_noise(x, y, 128, 1) * 0.6f + value_noise(x, y, 32, 2) * 0.4f;
+// A landscape: a sky with soft clouds over shaded fields with grain. The large features scale
+// with the side; the grain stays a few pixels wide, as a photograph's does.
+Picture make_photo(uint32_t side) {
+    Picture p;
+    p.width = p.height = side;
+    p.rgb.resize(size_t(side) * side * 3);
+    const uint32_t scale = side / 1024;
+    const uint32_t horizon = 380 * scale;
+    for (uint32_t y = 0; y < side; ++y)
+        for (uint32_t x = 0; x < side; ++x) {
+            uint8_t* px = &p.rgb[(size_t(y) * side + x) * 3];
+            if (y < horizon) {
+                float cloud = value_noise(x, y, 128 * scale, 1) * 0.6f +
+                              value_noise(x, y, 32 * scale, 2) * 0.4f;
                 cloud = cloud > 0.55f ? (cloud - 0.55f) * 2.2f : 0.0f;
                 float t = float(y) / horizon;
                 px[0] = clamp_byte(90 + 60 * t + 150 * cloud);
                 px[1] = clamp_byte(140 + 50 * t + 110 * cloud);
                 px[2] = clamp_byte(230 - 20 * t + 25 * cloud);
-            } else {  // ground: shaded fields with grain
-                float shade = value_noise(x, y, 256, 3) * 0.5f + value_noise(x, y, 64, 4) * 0.3f +
+            } else {
+                float shade = value_noise(x, y, 256 * scale, 3) * 0.5f +
+                              value_noise(x, y, 64 * scale, 4) * 0.3f +
                               value_noise(x, y, 8, 5) * 0.15f + value_noise(x, y, 2, 6) * 0.05f;
                 px[0] = clamp_byte(40 + 120 * shade);
                 px[1] = clamp_byte(60 + 130 * shade);
@@ -62,9 +69,91 @@ Photo make_photo() {
     return p;
 }
 
+// The demo-scene plasma: sums of sines over the plane, each channel a phase of the same wave.
+// Smooth everywhere, so neighbours differ by a level or two and runs are short.
+Picture make_plasma(uint32_t side) {
+    Picture p;
+    p.width = p.height = side;
+    p.rgb.resize(size_t(side) * side * 3);
+    const float k = 1024.0f / side;
+    for (uint32_t y = 0; y < side; ++y)
+        for (uint32_t x = 0; x < side; ++x) {
+            const float u = x * k, v = y * k;
+            const float dx = u - 700, dy = v - 300;
+            const float w = (std::sin(u / 37) + std::sin(v / 23) + std::sin((u + v) / 41) +
+                             std::sin(std::sqrt(dx * dx + dy * dy) / 29)) *
+                            0.785398f;
+            uint8_t* px = &p.rgb[(size_t(y) * side + x) * 3];
+            px[0] = clamp_byte(127.5f + 127.5f * std::sin(w));
+            px[1] = clamp_byte(127.5f + 127.5f * std::sin(w + 2.094395f));
+            px[2] = clamp_byte(127.5f + 127.5f * std::sin(w + 4.188790f));
+        }
+    return p;
+}
+
+// A desktop: a flat background, overlapping windows with a shaded title bar, lines of text-like
+// glyphs on white, and a photograph in one window. Mostly long runs of one colour.
+Picture make_screenshot(uint32_t side) {
+    Picture p;
+    p.width = p.height = side;
+    p.rgb.resize(size_t(side) * side * 3);
+    auto put = [&](uint32_t x, uint32_t y, uint8_t r, uint8_t g, uint8_t b) {
+        uint8_t* px = &p.rgb[(size_t(y) * side + x) * 3];
+        px[0] = r;
+        px[1] = g;
+        px[2] = b;
+    };
+    for (uint32_t y = 0; y < side; ++y)
+        for (uint32_t x = 0; x < side; ++x) put(x, y, 58, 110, 165);
+    const Picture photo = make_photo(1024);
+    uint32_t seed = 7;
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    const uint32_t windows = side / 256;
+    for (uint32_t n = 0; n < windows; ++n) {
+        const uint32_t w = side / 4 + next(side / 3), h = side / 5 + next(side / 3);
+        const uint32_t left = next(side - w), top = next(side - h);
+        const uint32_t bar = 24;
+        const bool picture = n % 4 == 1;
+        for (uint32_t y = top; y < top + h; ++y)
+            for (uint32_t x = left; x < left + w; ++x) {
+                const uint32_t cx = x - left, cy = y - top;
+                if (cx == 0 || cy == 0 || cx == w - 1 || cy == h - 1) {
+                    put(x, y, 40, 40, 40);
+                } else if (cy < bar) {
+                    const uint8_t shade = uint8_t(200 - cy * 3);
+                    put(x, y, shade / 3, shade / 2, shade);
+                } else if (picture) {
+                    const uint8_t* px = &photo.rgb[(size_t(cy % 1024) * 1024 + cx % 1024) * 3];
+                    put(x, y, px[0], px[1], px[2]);
+                } else {
+                    // Glyph cells of 8 by 14 pixels on lines 18 pixels apart, words of 2 to 9
+                    // cells, each cell a hashed pattern of strokes.
+                    const uint32_t line = (cy - bar) / 18, row = (cy - bar) % 18;
+                    const uint32_t cell = cx / 8, column = cx % 8;
+                    uint32_t h2 = line * 2654435761u ^ (cell / 10) * 40503u;
+                    h2 = (h2 ^ (h2 >> 15)) * 2246822519u;
+                    const bool inWord = cell % 10 < 2 + (h2 >> 28) % 8;
+                    uint32_t g = (line * 131 + cell) * 2654435761u;
+                    g ^= g >> 13;
+                    const bool ink =
+                        inWord && row >= 2 && row < 13 && column < 6 &&
+                        (((g >> (row % 8)) & 1) || ((g >> (16 + column)) & 1 && row == 7));
+                    if (ink)
+                        put(x, y, 20, 20, 20);
+                    else
+                        put(x, y, 250, 250, 250);
+                }
+            }
+    }
+    return p;
+}
+
 // A 6 × 7 × 6 colour cube plus four greys; each pixel takes its nearest cube colour.
-IndexedPhoto make_indexed(const Photo& photo) {
-    IndexedPhoto ip;
+IndexedPicture make_indexed(const Picture& photo) {
+    IndexedPicture ip;
     ip.width = photo.width;
     ip.height = photo.height;
     ip.palette.assign(256 * 3, 0);
@@ -96,6 +185,22 @@ std::string bench_dir() {
     return dir;
 }
 
+// glibc hands a large block out of the heap it already has when it can, and from a fresh
+// mapping otherwise, moving the line between the two as blocks come and go. Both are pinned
+// here: a warm decode gets the pages the last one freed, a fresh one new pages for every block
+// above 128 KiB, handed back to the kernel when freed.
+void use_heap(Heap heap) {
+    if (heap == Heap::Fresh) {
+        mallopt(M_MMAP_MAX, 1 << 16);
+        mallopt(M_MMAP_THRESHOLD, 128 << 10);
+        mallopt(M_TRIM_THRESHOLD, 128 << 10);
+        malloc_trim(0);
+    } else {
+        mallopt(M_MMAP_MAX, 0);
+        mallopt(M_TRIM_THRESHOLD, INT_MAX);
+    }
+}
+
 void set_rate(benchmark::State& state, double pixels) {
     state.counters["MP/s"] =
         benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsIterationInvariantRate);
@@ -103,14 +208,20 @@ void set_rate(benchmark::State& state, double pixels) {
 
 }  // namespace
 
-const Photo& photo() {
-    static Photo p = make_photo();
-    return p;
-}
-
-const IndexedPhoto& indexed_photo() {
-    static IndexedPhoto ip = make_indexed(photo());
-    return ip;
+const std::vector<Sample>& samples() {
+    static const Picture photo = make_photo(1024);
+    static const IndexedPicture indexedPhoto = make_indexed(photo);
+    static const Picture large[3] = {make_photo(4096), make_plasma(4096), make_screenshot(4096)};
+    static const IndexedPicture indexedLarge[3] = {
+        make_indexed(large[0]), make_indexed(large[1]), make_indexed(large[2])};
+    static const std::vector<Sample> all = {
+        {"", "", &photo, &indexedPhoto, Heap::Warm, false},
+        {" first", "-first", &photo, &indexedPhoto, Heap::Fresh, false},
+        {" 4096 photo", "-4096-photo", &large[0], &indexedLarge[0], Heap::Fresh, true},
+        {" 4096 plasma", "-4096-plasma", &large[1], &indexedLarge[1], Heap::Fresh, true},
+        {" 4096 screenshot", "-4096-screenshot", &large[2], &indexedLarge[2], Heap::Fresh, true},
+    };
+    return all;
 }
 
 std::string write_bench_file(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -122,33 +233,42 @@ std::string write_bench_file(const std::string& name, const std::vector<uint8_t>
     return path;
 }
 
-void add_decoder(const std::string& variant, const std::string& decoder, const std::string& path,
-                 DecodeFn decode) {
-    benchmark::RegisterBenchmark((variant + "/" + decoder).c_str(),
-                                 [path, decode](benchmark::State& state) {
+void add_decoder(const std::string& variant, const Sample& sample, const std::string& decoder,
+                 const std::string& path, DecodeFn decode) {
+    const double pixels = double(sample.picture->width) * sample.picture->height;
+    const Heap heap = sample.heap;
+    benchmark::RegisterBenchmark((variant + sample.name + "/" + decoder).c_str(),
+                                 [path, decode, pixels, heap](benchmark::State& state) {
+                                     use_heap(heap);
                                      for (auto _ : state)
                                          if (!decode(path)) {
                                              state.SkipWithError("decode failed");
                                              break;
                                          }
-                                     set_rate(state, double(photo().width) * photo().height);
+                                     set_rate(state, pixels);
                                  })
         ->Unit(benchmark::kMillisecond);
 }
 
-void add_memcpy(const std::string& variant, size_t bytes) {
-    benchmark::RegisterBenchmark((variant + "/memcpy").c_str(), [bytes](benchmark::State& state) {
-        std::vector<uint8_t> from(bytes, 1);
-        for (auto _ : state) {
-            // A fresh destination each time, as a decoder's output is.
-            uint8_t* to = static_cast<uint8_t*>(std::malloc(bytes));
-            std::memcpy(to, from.data(), bytes);
-            benchmark::DoNotOptimize(to);
-            benchmark::ClobberMemory();
-            std::free(to);
-        }
-        set_rate(state, double(photo().width) * photo().height);
-    })->Unit(benchmark::kMillisecond);
+void add_memcpy(const std::string& variant, const Sample& sample, size_t bytesPerPixel) {
+    const double pixels = double(sample.picture->width) * sample.picture->height;
+    const size_t bytes = size_t(pixels) * bytesPerPixel;
+    const Heap heap = sample.heap;
+    benchmark::RegisterBenchmark((variant + sample.name + "/memcpy").c_str(),
+                                 [bytes, pixels, heap](benchmark::State& state) {
+                                     use_heap(heap);
+                                     std::vector<uint8_t> from(bytes, 1);
+                                     for (auto _ : state) {
+                                         // A new destination each time, as a decoder's output is.
+                                         uint8_t* to = static_cast<uint8_t*>(std::malloc(bytes));
+                                         std::memcpy(to, from.data(), bytes);
+                                         benchmark::DoNotOptimize(to);
+                                         benchmark::ClobberMemory();
+                                         std::free(to);
+                                     }
+                                     set_rate(state, pixels);
+                                 })
+        ->Unit(benchmark::kMillisecond);
 }
 
 bool decode_with_gobo(const std::string& path) {

@@ -1,6 +1,6 @@
 // Rows for the readers without a signature: BMP (24-bit, 8-bit, RLE8), TGA (raw, RLE) and PCX
-// (24-bit, 8-bit), each written here from the shared picture. stb_image reads no PCX and no RLE8
-// BMP; DevIL reads all of them.
+// (24-bit, 8-bit), each written here from every sample's picture. stb_image reads no PCX and no
+// RLE8 BMP; DevIL reads all of them.
 
 #include <algorithm>
 #include <cstring>
@@ -41,7 +41,7 @@ Bytes bmp_header(uint32_t width, uint32_t height, uint32_t bits, uint32_t compre
     return b;
 }
 
-void append_bmp_palette(Bytes& b, const IndexedPhoto& ip) {
+void append_bmp_palette(Bytes& b, const IndexedPicture& ip) {
     for (int n = 0; n < 256; ++n) {
         b.push_back(ip.palette[n * 3 + 2]);
         b.push_back(ip.palette[n * 3 + 1]);
@@ -50,7 +50,7 @@ void append_bmp_palette(Bytes& b, const IndexedPhoto& ip) {
     }
 }
 
-Bytes bmp24(const Photo& p) {
+Bytes bmp24(const Picture& p) {
     size_t stride = (size_t(p.width) * 3 + 3) & ~size_t(3);
     Bytes b = bmp_header(p.width, p.height, 24, 0, 54, uint32_t(stride * p.height));
     for (uint32_t k = 0; k < p.height; ++k) {
@@ -65,7 +65,7 @@ Bytes bmp24(const Photo& p) {
     return b;
 }
 
-Bytes bmp8(const IndexedPhoto& ip) {
+Bytes bmp8(const IndexedPicture& ip) {
     size_t stride = (size_t(ip.width) + 3) & ~size_t(3);
     Bytes b = bmp_header(ip.width, ip.height, 8, 0, 1078, uint32_t(stride * ip.height));
     append_bmp_palette(b, ip);
@@ -79,7 +79,7 @@ Bytes bmp8(const IndexedPhoto& ip) {
 
 // Per row: runs of two or more as encoded runs, the rest as absolute runs of at least 3
 // (padded to an even length), single leftovers as runs of one; an end of line after each row.
-Bytes bmp_rle8(const IndexedPhoto& ip) {
+Bytes bmp_rle8(const IndexedPicture& ip) {
     Bytes data;
     for (uint32_t k = 0; k < ip.height; ++k) {
         const uint8_t* row = &ip.indices[size_t(ip.height - 1 - k) * ip.width];
@@ -131,7 +131,7 @@ Bytes tga_header(uint32_t width, uint32_t height, bool rle) {
 }
 
 // Stored bottom row first, blue green red.
-Bytes tga_pixels(const Photo& p) {
+Bytes tga_pixels(const Picture& p) {
     Bytes px;
     px.reserve(p.rgb.size());
     for (uint32_t k = 0; k < p.height; ++k) {
@@ -145,7 +145,7 @@ Bytes tga_pixels(const Photo& p) {
     return px;
 }
 
-Bytes tga_raw(const Photo& p) {
+Bytes tga_raw(const Picture& p) {
     Bytes b = tga_header(p.width, p.height, false);
     Bytes px = tga_pixels(p);
     b.insert(b.end(), px.begin(), px.end());
@@ -153,7 +153,7 @@ Bytes tga_raw(const Photo& p) {
 }
 
 // Run packets for two or more equal pixels, raw packets otherwise, never across rows.
-Bytes tga_rle(const Photo& p) {
+Bytes tga_rle(const Picture& p) {
     Bytes b = tga_header(p.width, p.height, true);
     Bytes px = tga_pixels(p);
     auto same = [&](size_t a, size_t c) { return std::memcmp(&px[a * 3], &px[c * 3], 3) == 0; };
@@ -205,7 +205,7 @@ void pcx_encode_line(Bytes& b, const uint8_t* values, size_t count) {
     }
 }
 
-Bytes pcx24(const Photo& p) {
+Bytes pcx24(const Picture& p) {
     Bytes b = pcx_header(p.width, p.height, 3);
     Bytes plane(p.width);
     for (uint32_t y = 0; y < p.height; ++y)
@@ -217,7 +217,7 @@ Bytes pcx24(const Photo& p) {
     return b;
 }
 
-Bytes pcx8(const IndexedPhoto& ip) {
+Bytes pcx8(const IndexedPicture& ip) {
     Bytes b = pcx_header(ip.width, ip.height, 1);
     for (uint32_t y = 0; y < ip.height; ++y)
         pcx_encode_line(b, &ip.indices[size_t(y) * ip.width], ip.width);
@@ -228,30 +228,33 @@ Bytes pcx8(const IndexedPhoto& ip) {
 
 struct Row {
     const char* variant;
-    const char* file;
-    Bytes (*encode)();
+    const char* stem;
+    const char* extension;
+    Bytes (*encode)(const Sample&);
     bool stb;
 };
 
 const Row kRows[] = {
-    {"BMP 24-bit", "photo24.bmp", [] { return bmp24(photo()); }, true},
-    {"BMP 8-bit", "photo8.bmp", [] { return bmp8(indexed_photo()); }, true},
-    {"BMP RLE8", "photo_rle8.bmp", [] { return bmp_rle8(indexed_photo()); }, false},
-    {"TGA raw", "photo_raw.tga", [] { return tga_raw(photo()); }, true},
-    {"TGA RLE", "photo_rle.tga", [] { return tga_rle(photo()); }, true},
-    {"PCX 24-bit", "photo24.pcx", [] { return pcx24(photo()); }, false},
-    {"PCX 8-bit", "photo8.pcx", [] { return pcx8(indexed_photo()); }, false},
+    {"BMP 24-bit", "photo24", ".bmp", [](const Sample& s) { return bmp24(*s.picture); }, true},
+    {"BMP 8-bit", "photo8", ".bmp", [](const Sample& s) { return bmp8(*s.indexed); }, true},
+    {"BMP RLE8", "photo_rle8", ".bmp", [](const Sample& s) { return bmp_rle8(*s.indexed); }, false},
+    {"TGA raw", "photo_raw", ".tga", [](const Sample& s) { return tga_raw(*s.picture); }, true},
+    {"TGA RLE", "photo_rle", ".tga", [](const Sample& s) { return tga_rle(*s.picture); }, true},
+    {"PCX 24-bit", "photo24", ".pcx", [](const Sample& s) { return pcx24(*s.picture); }, false},
+    {"PCX 8-bit", "photo8", ".pcx", [](const Sample& s) { return pcx8(*s.indexed); }, false},
 };
 
 const bool registered = [] {
-    for (const Row& row : kRows) {
-        std::string path = write_bench_file(row.file, row.encode());
-        add_decoder(row.variant, "gobo", path, decode_with_gobo);
-        if (row.stb) add_decoder(row.variant, "stb_image", path, decode_with_stb);
-        add_decoder(row.variant, "DevIL", path, decode_with_devil);
-        add_decoder(row.variant, "DevIL native", path, decode_with_devil_native);
-        add_memcpy(row.variant, size_t(photo().width) * photo().height * 3);
-    }
+    for (const Sample& sample : samples())
+        for (const Row& row : kRows) {
+            std::string path = write_bench_file(std::string(row.stem) + sample.file + row.extension,
+                                                row.encode(sample));
+            add_decoder(row.variant, sample, "gobo", path, decode_with_gobo);
+            if (row.stb) add_decoder(row.variant, sample, "stb_image", path, decode_with_stb);
+            add_decoder(row.variant, sample, "DevIL", path, decode_with_devil);
+            add_decoder(row.variant, sample, "DevIL native", path, decode_with_devil_native);
+            add_memcpy(row.variant, sample, 3);
+        }
     return true;
 }();
 

@@ -29,7 +29,7 @@ Bytes file_bytes(const std::string& path) {
 // Encoders write to a scratch file first: both libraries' plain destinations are stdio streams.
 std::string scratch_path() { return write_bench_file("encoding.tmp", {}); }
 
-Bytes png_rgb(const Photo& p) {
+Bytes png_rgb(const Picture& p) {
     std::string path = scratch_path();
     FILE* f = fopen(path.c_str(), "wb");
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -54,7 +54,7 @@ Bytes png_rgb(const Photo& p) {
     return file_bytes(path);
 }
 
-Bytes jpeg_rgb(const Photo& p) {
+Bytes jpeg_rgb(const Picture& p) {
     std::string path = scratch_path();
     FILE* f = fopen(path.c_str(), "wb");
     jpeg_compress_struct c;
@@ -140,7 +140,7 @@ void lzw_encode(const Bytes& indices, Bytes* out) {
     codes.finish();
 }
 
-Bytes gif_indexed(const IndexedPhoto& ip) {
+Bytes gif_indexed(const IndexedPicture& ip) {
     Bytes gif = {'G',
                  'I',
                  'F',
@@ -154,6 +154,9 @@ Bytes gif_indexed(const IndexedPhoto& ip) {
                  0xF7,
                  0,
                  0};
+    // Room for the header, the table and the descriptor up front: GCC's bounds warning otherwise
+    // misreads the growth of the 13-byte vector.
+    gif.reserve(gif.size() + ip.palette.size() + 11);
     gif.insert(gif.end(), ip.palette.begin(), ip.palette.end());
     Bytes descriptor = {',',
                         0,
@@ -225,28 +228,34 @@ bool decode_with_libjpeg(const std::string& path) {
     return true;
 }
 
+// The 1024 by 1024 samples only: encoding 4096 by 4096 pictures here (the GIF encoder above
+// keeps its table in a map) would cost more start-up than the rows are worth.
 const bool registered = [] {
-    size_t rgb_bytes = size_t(photo().width) * photo().height * 3;
+    for (const Sample& sample : samples()) {
+        if (sample.large) continue;
+        std::string png =
+            write_bench_file("photo" + sample.file + ".png", png_rgb(*sample.picture));
+        add_decoder("PNG", sample, "gobo", png, decode_with_gobo);
+        add_decoder("PNG", sample, "libpng", png, decode_with_libpng);
+        add_decoder("PNG", sample, "stb_image", png, decode_with_stb);
+        add_decoder("PNG", sample, "DevIL", png, decode_with_devil);
+        add_memcpy("PNG", sample, 3);
 
-    std::string png = write_bench_file("photo.png", png_rgb(photo()));
-    add_decoder("PNG", "gobo", png, decode_with_gobo);
-    add_decoder("PNG", "libpng", png, decode_with_libpng);
-    add_decoder("PNG", "stb_image", png, decode_with_stb);
-    add_decoder("PNG", "DevIL", png, decode_with_devil);
-    add_memcpy("PNG", rgb_bytes);
+        std::string jpeg =
+            write_bench_file("photo" + sample.file + ".jpg", jpeg_rgb(*sample.picture));
+        add_decoder("JPEG", sample, "gobo", jpeg, decode_with_gobo);
+        add_decoder("JPEG", sample, "libjpeg", jpeg, decode_with_libjpeg);
+        add_decoder("JPEG", sample, "stb_image", jpeg, decode_with_stb);
+        add_decoder("JPEG", sample, "DevIL", jpeg, decode_with_devil);
+        add_memcpy("JPEG", sample, 3);
 
-    std::string jpeg = write_bench_file("photo.jpg", jpeg_rgb(photo()));
-    add_decoder("JPEG", "gobo", jpeg, decode_with_gobo);
-    add_decoder("JPEG", "libjpeg", jpeg, decode_with_libjpeg);
-    add_decoder("JPEG", "stb_image", jpeg, decode_with_stb);
-    add_decoder("JPEG", "DevIL", jpeg, decode_with_devil);
-    add_memcpy("JPEG", rgb_bytes);
-
-    std::string gif = write_bench_file("photo.gif", gif_indexed(indexed_photo()));
-    add_decoder("GIF", "gobo", gif, decode_with_gobo);
-    add_decoder("GIF", "stb_image", gif, decode_with_stb);
-    add_decoder("GIF", "DevIL", gif, decode_with_devil);
-    add_memcpy("GIF", rgb_bytes);
+        std::string gif =
+            write_bench_file("photo" + sample.file + ".gif", gif_indexed(*sample.indexed));
+        add_decoder("GIF", sample, "gobo", gif, decode_with_gobo);
+        add_decoder("GIF", sample, "stb_image", gif, decode_with_stb);
+        add_decoder("GIF", sample, "DevIL", gif, decode_with_devil);
+        add_memcpy("GIF", sample, 3);
+    }
     return true;
 }();
 

@@ -1,0 +1,72 @@
+#pragma once
+// read_jpeg leaves fatal library errors to the standard error manager, which prints the
+// library's message and ends the program with status 1: that is what the program must do, and
+// to libFuzzer it would be a finding on every damaged input. So a target first puts each input
+// through the same library calls on the same file with an error manager that returns instead.
+// Only the inputs the library takes without a fatal error reach read_jpeg, and for those an exit
+// is a real finding again. The library is deterministic, so the two runs see the same errors;
+// both the library and read_jpeg are fuzzed on every input.
+
+#include <csetjmp>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "image/byte_cursor.h"
+
+namespace fuzz {
+
+struct ReturningErrors {
+    jpeg_error_mgr manager;
+    jmp_buf jump;
+};
+
+[[noreturn]] inline void return_from_library(j_common_ptr decoder) {
+    longjmp(reinterpret_cast<ReturningErrors*>(decoder->err)->jump, 1);
+}
+
+inline void keep_quiet(j_common_ptr, int) {}
+
+// The largest output buffer the fuzzing heap grants (scripts/fuzz: max_allocation_size_mb=64);
+// above it read_jpeg's malloc fails and it returns before decoding a scanline.
+constexpr size_t kFuzzHeapLimit = size_t(64) << 20;
+
+inline bool jpeg_library_takes(const std::string& path) {
+    FILE* file = fopen(path.c_str(), "rb");
+    if (!file) return false;
+    jpeg_decompress_struct decoder;
+    ReturningErrors errors;
+    decoder.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = return_from_library;
+    errors.manager.emit_message = keep_quiet;
+    jpeg_create_decompress(&decoder);
+    static std::vector<JSAMPLE> row;  // outside the frame the error jump returns to
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&decoder);
+        fclose(file);
+        return false;
+    }
+    jpeg_stdio_src(&decoder, file);
+    jpeg_read_header(&decoder, TRUE);
+    jpeg_start_decompress(&decoder);
+    size_t size = 0;
+    int components = decoder.output_components;
+    bool decodes =
+        components >= 1 && components <= 4 &&
+        image_bytes(decoder.output_width, decoder.output_height, uint32_t(components), &size) &&
+        size <= kFuzzHeapLimit;
+    if (decodes) {
+        row.resize(size_t(decoder.output_width) * size_t(components));
+        JSAMPROW rows[1] = {row.data()};
+        while (decoder.output_scanline < decoder.output_height)
+            if (jpeg_read_scanlines(&decoder, rows, 1) != 1) break;
+        if (decoder.output_scanline == decoder.output_height) jpeg_finish_decompress(&decoder);
+    }
+    jpeg_destroy_decompress(&decoder);
+    fclose(file);
+    return true;
+}
+
+}  // namespace fuzz

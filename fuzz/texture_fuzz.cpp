@@ -1,0 +1,137 @@
+// The texture path past the readers: a file as its reader decodes it, the height-to-normal-map
+// filter when the input asks for it, then upload_image_2d into the recording OpenGL stand-in.
+// The stand-in copies every level it is sent, so a level that claims more bytes than the buffer
+// holds is an out-of-bounds read. Compressed images go up twice: as blocks, for a driver with
+// S3TC, and decoded in software, for one without. That puts the DXT decoder, the resampling,
+// the mip chain and the normal-map filter under the fuzzer, besides every reader.
+//
+// Input: one option byte, then the file.
+//   bits 0-2  the reader: BMP, TGA, PCX, PNG, JPEG, GIF, DDS (7 is DDS as well)
+//   bit 3     turn the image into a normal map first, as the scene does with its height map
+//   bits 4-5  the minification filter: the textures' default GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR,
+//             GL_NEAREST or GL_NEAREST_MIPMAP_NEAREST (the first and last generate levels)
+
+#include <GL/gl.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "fuzz/fuzz_reader.h"
+#include "fuzz/jpeg_library_takes.h"
+#include "glext/gl_extensions.h"
+#include "image/normal_map.h"
+#include "image/upload.h"
+#include "tests/support/gl_recorder.h"
+
+namespace {
+
+const fuzz::Reader kReaders[8] = {
+    read_bmp, read_tga, read_pcx, read_png, read_jpeg, read_gif, read_dds, read_dds};
+const GLenum kMinFilters[4] = {
+    GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_NEAREST, GL_NEAREST_MIPMAP_NEAREST};
+
+// The texture's steps before the upload (ImageTexture::makeNormalMap): colour goes to grey
+// first, and only a grey image is filtered.
+bool make_normal_map(unsigned char** pixels, uint32_t* width, uint32_t* height, uint32_t* channels,
+                     uint32_t format) {
+    if (format != IMAGE_PLAIN) return false;
+    if (*channels == 3) image_to_grey(pixels, width, height, channels);
+    if (*channels != 1) return false;
+    image_filter(pixels,
+                 width,
+                 height,
+                 channels,
+                 height_to_normal,
+                 1,
+                 1,
+                 1,
+                 1,
+                 IMAGE_EDGE_CLAMP,
+                 *width,
+                 *height,
+                 3,
+                 nullptr);
+    return true;
+}
+
+// An empty image (a side of 0) is left as it is, and goes to OpenGL as an empty texture.
+bool power_of_two_or_empty(double side) {
+    const uint32_t v = uint32_t(side);
+    return side >= 0 && double(v) == side && (v & (v - 1)) == 0;
+}
+
+double halved(double side) { return side > 1 ? side / 2 : side; }
+
+// Whatever goes to OpenGL has power-of-two sides, and its levels run 0, 1, 2, ..., each the
+// one before it halved, a side at 1 (or 0) staying as it is.
+void check_levels(const char* call) {
+    double w = 0, h = 0;
+    int expected = 0;
+    for (const glrec::Call& c : glrec::callsNamed(call)) {
+        const int level = int(c.args[1]);
+        const double cw = c.args[3], ch = c.args[4];
+        if (!power_of_two_or_empty(cw) || !power_of_two_or_empty(ch)) std::abort();
+        if (level != expected) std::abort();
+        if (level > 0 && (cw != halved(w) || ch != halved(h))) std::abort();
+        w = cw;
+        h = ch;
+        ++expected;
+    }
+}
+
+// Uploads pixels (which it frees) on a driver with or without S3TC.
+void upload(unsigned char* pixels, uint32_t width, uint32_t height, uint32_t channels,
+            uint32_t format, GLenum minFilter, int flags, bool s3tc) {
+    glext::hasArbTextureCompression = s3tc;
+    glext::hasExtTextureCompressionS3tc = s3tc;
+    GLenum internalFormat = GL_RGB8;
+    glrec::clearLog();
+    upload_image_2d(GL_TEXTURE_2D,
+                    &pixels,
+                    &width,
+                    &height,
+                    &channels,
+                    &format,
+                    &internalFormat,
+                    &minFilter,
+                    flags);
+    std::free(pixels);
+    check_levels("glTexImage2D");
+    check_levels("glCompressedTexImage2DARB");
+    glrec::clearLog();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool installed = [] {
+        glrec::installEntryPoints();
+        glrec::setInteger(GL_MAX_TEXTURE_SIZE, 16384);  // what llvmpipe reports
+        return true;
+    }();
+    (void)installed;
+    if (size < 1) return 0;
+    const uint8_t options = data[0];
+    unsigned char* pixels = nullptr;
+    uint32_t width = 0, height = 0, channels = 0, format = 0;
+    const fuzz::Reader reader = kReaders[options & 7];
+    const std::string& path = fuzz::input_path(data + 1, size - 1);
+    if (reader == read_jpeg && !fuzz::jpeg_library_takes(path)) return 0;
+    const int32_t status = reader(path.c_str(), &pixels, &width, &height, &channels, &format);
+    if (status != IMAGE_OK) return 0;
+
+    int flags = 0;
+    if ((options & 8) && make_normal_map(&pixels, &width, &height, &channels, format))
+        flags |= IMAGE_FLAG_NORMAL_MAP;
+    const GLenum minFilter = kMinFilters[(options >> 4) & 3];
+    const uint32_t kind = format & ~IMAGE_MIPMAPS;
+    if (kind >= IMAGE_DXT1 && kind <= IMAGE_DXT5) {
+        const size_t bytes = fuzz::buffer_bytes(width, height, channels, format);
+        if (unsigned char* copy = static_cast<unsigned char*>(std::malloc(bytes))) {
+            std::memcpy(copy, pixels, bytes);
+            upload(copy, width, height, channels, format, minFilter, flags, true);
+        }
+    }
+    upload(pixels, width, height, channels, format, minFilter, flags, false);
+    return 0;
+}
