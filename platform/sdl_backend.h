@@ -67,6 +67,9 @@ void releaseDisplayMode(HWND hwnd);
 // which buttons are down, asked of the server itself: SDL's own answer lags behind moves that
 // other programs make. False when SDL does not run on X11.
 bool queryPointer(HWND hwnd, int& x, int& y, Uint32& buttons);
+// From now on a broken connection to the X server ends the process at once, with status 1 and
+// one line on the standard error stream.
+void endOnLostServer();
 
 // Applies the cursor's display counter to a newly created window (cursor.cpp).
 void applyCursorState();

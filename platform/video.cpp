@@ -18,6 +18,7 @@ bool videoReady() {
     // screen itself); SDL must not minimise the window behind its back.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    endOnLostServer();
     started = true;
     return true;
 }

@@ -4,7 +4,26 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <unistd.h>
+
+namespace {
+
+// Xlib calls this when the connection breaks (the server ended or crashed) and exits if it
+// returns. That exit would run the exit-time display restore, which talks to the dead server
+// through SDL and spins for ever; a dead server has no display mode to restore, so end at once.
+int lostServer(Display*) {
+    static const char line[] = "gobo: the connection to the X server was lost\n";
+    if (write(STDERR_FILENO, line, sizeof line - 1) < 0) {
+        // nothing more can be said
+    }
+    _exit(1);
+}
+
+}  // namespace
+
 namespace platform {
+
+void endOnLostServer() { XSetIOErrorHandler(lostServer); }
 
 bool queryPointer(HWND hwnd, int& x, int& y, Uint32& buttons) {
     SDL_SysWMinfo info;

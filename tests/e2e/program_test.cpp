@@ -124,6 +124,54 @@ std::string expectedBoxText(const std::string& extensions, const std::string& ve
            missing + "\nThis application will now exit.";
 }
 
+// ---- a server of the test's own -------------------------------------------------------------
+
+// An Xvfb started for one test, on a display number it picks itself and without access control
+// (the run's authority file has no cookie for it); killed at the end.
+class OwnXvfb {
+public:
+    OwnXvfb() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb",
+                   "Xvfb",
+                   "-displayfd",
+                   fd.c_str(),
+                   "-screen",
+                   "0",
+                   "1280x1024x24",
+                   "-ac",
+                   "-nolisten",
+                   "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        // The server writes its display number once it accepts connections.
+        char buf[32] = {};
+        const ssize_t n = read(fds[0], buf, sizeof buf - 1);
+        close(fds[0]);
+        if (n > 0) m_display = ":" + std::to_string(std::atoi(buf));
+    }
+    ~OwnXvfb() { kill(); }
+
+    const std::string& display() const { return m_display; }
+    void kill() {
+        if (m_pid <= 0) return;
+        ::kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_display;
+};
+
 // ---- tests ---------------------------------------------------------------------------------
 
 TEST(Program, OneBorderlessWindowDrawingUntilClosed) {
@@ -202,6 +250,34 @@ TEST(Program, MissingExtensionBoxThenCleanExit) {
     EXPECT_EQ(WEXITSTATUS(*status), 0);
     EXPECT_NE(gobo.log().find("swaps 0\n"), std::string::npos) << "no frame drawn: " << gobo.log();
     EXPECT_TRUE(x.windowsNamed("OpenGL").empty());
+}
+
+TEST(Program, EndsAtOnceWithStatusOneWhenItsXServerDies) {
+    OwnXvfb server;
+    ASSERT_FALSE(server.display().empty()) << "Xvfb started";
+    const std::string errors = binDir + "/e2e-stderr-" + std::to_string(getpid()) + ".log";
+    Program gobo(Program::Environment{{"DISPLAY", server.display()}}, errors);
+    {
+        // This test's own connection must be gone before the server is, or Xlib ends the test.
+        XServer x(server.display().c_str());
+        ASSERT_NE(x.display(), nullptr);
+        ASSERT_EQ(x.waitForWindows("OpenGL", 30s).size(), 1u);
+    }
+    const auto end = Clock::now() + 30s;
+    while (countOf(gobo.log(), "view ") < 5 && Clock::now() < end && !gobo.waitForExit(1ms))
+        ;
+    ASSERT_GE(countOf(gobo.log(), "view "), 5) << "frames are drawn";
+
+    server.kill();
+    const std::optional<int> status = gobo.waitForExit(2s);
+    ASSERT_TRUE(status.has_value()) << "the program is gone within 2 s";
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
+    std::ifstream in(errors);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(countOf(text.str(), "\n"), 1) << "one line: " << text.str();
+    std::remove(errors.c_str());
 }
 
 }  // namespace

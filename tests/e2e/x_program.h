@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,7 +38,8 @@ inline const std::string binDir = std::string(GOBO_BINARY_DIR) + "/bin";
 class Program {
 public:
     using Environment = std::vector<std::pair<std::string, std::string>>;
-    explicit Program(const Environment& env) {
+    // The program's standard error stream goes to errorLog when one is named.
+    explicit Program(const Environment& env, const std::string& errorLog = "") {
         m_log = binDir + "/e2e-observer-" + std::to_string(getpid()) + ".log";
         std::remove(m_log.c_str());
         std::string preload = GOBO_OBSERVER_PATH;
@@ -49,6 +51,11 @@ public:
             // with the program if a test gives up on it.
             setpgid(0, 0);
             if (chdir(binDir.c_str()) != 0) _exit(127);
+            if (!errorLog.empty()) {
+                const int fd = open(errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                if (fd < 0 || dup2(fd, STDERR_FILENO) < 0) _exit(127);
+                close(fd);
+            }
             setenv("LD_PRELOAD", preload.c_str(), 1);
             setenv("GOBO_OBSERVER_LOG", m_log.c_str(), 1);
             for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
@@ -94,7 +101,12 @@ private:
 
 class XServer {
 public:
-    XServer() : m_display(XOpenDisplay(nullptr)) {
+    // The test run's server, or the one named (":5").
+    explicit XServer(const char* name = nullptr) : m_display(XOpenDisplay(name)) {
+        // Windows of other clients come and go while the tree is walked (SDL and the driver make
+        // short-lived windows at start-up); a request on one that has just gone fails with
+        // BadWindow, and Xlib's default handler would end the test without its clean-up.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         // SDL marks a border-less window through this atom only when the server knows it
         // already (a window manager would have made it); make it, so that the mark can be read.
         if (m_display) m_motifHints = XInternAtom(m_display, "_MOTIF_WM_HINTS", False);

@@ -7,6 +7,7 @@
 #include <GL/glu.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "scene/particle_system.h"
 #include "scene/scene_frame.h"
 #include "scene/scene_setup.h"
+#include "scene/text_overlay.h"
 #include "tests/support/gl_context.h"
 
 namespace {
@@ -283,6 +285,52 @@ TEST_F(SceneOnDriver, LampHousingParticlesAndShadowsAndTheReadOut) {
     for (int y = 15; y < 15 + 23; ++y)
         for (int x = 20; x < 82; ++x) white += with.at(x, y).r > 200 && with.at(x, y).b > 200;
     EXPECT_GT(white, 40);
+}
+
+// The read-out's cells are 0.03 by 0.03 of the viewport, 30.7 by 23 pixels: each digit's ink
+// spans at least half its cell, and the gap to the next digit is narrower than either, so a number
+// reads as one.
+TEST_F(SceneOnDriver, ReadOutDigitsFillTheirCells) {
+    TextureFolder folder;
+    setUp();
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // As the read-out draws its number.
+    glColor3f(1, 1, 1);
+    scene.m_renderer->setTexture(scene.m_fontTexture);
+    scene.m_renderer->setBlend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    scene.m_renderer->apply();
+    drawText("0123456789", 0.02f, 0.02f, 0.03f, 0.03f);
+    Frame text;
+
+    const double cellWidth = 0.03 * width;
+    int firstInk[10], lastInk[10];
+    for (int d = 0; d < 10; ++d) {
+        firstInk[d] = width;
+        lastInk[d] = -1;
+        const int x0 = int(std::floor((0.02 + 0.03 * d) * width)),
+                  x1 = int(std::ceil((0.05 + 0.03 * d) * width));
+        for (int x = x0; x < x1; ++x) {
+            for (int y = int(0.02 * height); y < int(0.05 * height) + 1; ++y) {
+                if (text.at(x, y).r < 128) continue;
+                firstInk[d] = std::min(firstInk[d], x);
+                lastInk[d] = std::max(lastInk[d], x);
+            }
+        }
+    }
+    for (int d = 0; d < 10; ++d) {
+        SCOPED_TRACE(testing::Message() << "digit " << d);
+        const int ink = lastInk[d] - firstInk[d] + 1;
+        std::printf("digit %d: ink %d of %.1f pixels", d, ink, cellWidth);
+        EXPECT_GE(ink, cellWidth / 2);
+        if (d > 0) {
+            const int gap = firstInk[d] - lastInk[d - 1] - 1;
+            std::printf(", gap before it %d", gap);
+            EXPECT_LT(gap, ink);
+            EXPECT_LT(gap, lastInk[d - 1] - firstInk[d - 1] + 1);
+        }
+        std::printf("\n");
+    }
 }
 
 TEST_F(SceneOnDriver, PassesLeaveCoordinatesOffIdentityTextureMatricesAndTheCameraView) {

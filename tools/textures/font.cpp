@@ -7,6 +7,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -17,51 +18,92 @@ namespace {
 
 const int kFirst = 32, kLast = 126;  // printable ASCII
 
-struct Extent {
-    int above = 0, below = 0, width = 0;  // ink above and below the baseline, widest bitmap
+// The read-out shows a cell on 0.03 by 0.03 of a 1024 by 768 viewport, 30.7 by 23 pixels, so a
+// cell is drawn a third wider than tall. The digits are what it shows: they fill most of the
+// cell's width, so that a number reads as one and not as marks far apart.
+const float kDigitWidth = 0.9f;  // of the space inside the margins
+
+struct Ink {
+    int above = 0, below = 0, width = 0;  // above and below the baseline, and across
 };
 
-Extent measure(FT_Face face) {
-    Extent e;
+Ink ink_of(FT_Face face, int c) {
+    Ink e;
+    if (FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER)) return e;
+    FT_GlyphSlot g = face->glyph;
+    e.above = g->bitmap_top;
+    e.below = int(g->bitmap.rows) - g->bitmap_top;
+    e.width = int(g->bitmap.width);
+    return e;
+}
+
+bool is_alphanumeric(int c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The ink of the letters and digits together, or of the digits alone.
+Ink ink_of_set(FT_Face face, bool digitsOnly) {
+    Ink e;
     for (int c = kFirst; c <= kLast; ++c) {
-        if (FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER)) continue;
-        FT_GlyphSlot g = face->glyph;
-        e.above = std::max(e.above, g->bitmap_top);
-        e.below = std::max(e.below, int(g->bitmap.rows) - g->bitmap_top);
-        e.width = std::max(e.width, int(g->bitmap.width));
+        if (digitsOnly ? !(c >= '0' && c <= '9') : !is_alphanumeric(c)) continue;
+        Ink g = ink_of(face, c);
+        e.above = std::max(e.above, g.above);
+        e.below = std::max(e.below, g.below);
+        e.width = std::max(e.width, g.width);
     }
     return e;
 }
 
-// Largest pixel size at which every printable glyph fits the cell minus its margins.
-int fit_size(FT_Face face, int cell, int margin, Extent& extent) {
-    for (int px = cell; px > 4; --px) {
-        FT_Set_Pixel_Sizes(face, 0, FT_UInt(px));
-        extent = measure(face);
-        if (extent.above + extent.below <= cell - 2 * margin && extent.width <= cell - 2 * margin) {
-            return px;
-        }
+// The pixel sizes, across and up: letters and digits with their descenders fill the inner
+// square's height, and the digits take their share of its width. FreeType scales the two
+// directions apart, so the glyphs are drawn stretched for the cell.
+bool glyph_sizes(FT_Face face, int inner, int& across, int& up) {
+    up = 0;
+    for (int px = 4; px <= 4 * inner; ++px) {
+        FT_Set_Pixel_Sizes(face, FT_UInt(px), FT_UInt(px));
+        Ink e = ink_of_set(face, false);
+        if (e.above + e.below > inner) break;
+        up = px;
     }
-    return 0;
+    across = 0;
+    for (int px = 4; px <= 4 * inner; ++px) {
+        FT_Set_Pixel_Sizes(face, FT_UInt(px), FT_UInt(up));
+        if (ink_of_set(face, true).width > kDigitWidth * inner) break;
+        across = px;
+    }
+    return up > 0 && across > 0;
 }
 
-// Coverage of every glyph, one byte per texel of the whole sheet.
+// Renders code c at the glyphs' sizes, or smaller, keeping its own proportions, when it would not
+// fit inside the margins (wide letters, brackets and descenders); the glyph is left in the slot.
+bool render_fitting(FT_Face face, int c, int across, int up, int baseline, int inner) {
+    for (float k = 1.0f; k > 0.2f; k -= 0.02f) {
+        FT_Set_Pixel_Sizes(face, FT_UInt(std::lround(across * k)), FT_UInt(std::lround(up * k)));
+        Ink e = ink_of(face, c);
+        if (e.width <= inner && e.above <= baseline && e.below <= inner - baseline) return true;
+    }
+    return false;
+}
+
+// Coverage of every glyph, one byte per texel of the whole sheet. Each glyph's ink is centred
+// across its cell (the text advances by whole cells); all share one baseline.
 bool render_coverage(FT_Face face, int size, int cell, int margin, std::vector<uint8_t>& ink) {
-    Extent extent;
-    if (!fit_size(face, cell, margin, extent)) return false;
-    int slack = cell - 2 * margin - (extent.above + extent.below);
-    int baseline = margin + slack / 2 + extent.above;
+    const int inner = cell - 2 * margin;
+    int across = 0, up = 0;
+    if (!glyph_sizes(face, inner, across, up)) return false;
+    FT_Set_Pixel_Sizes(face, FT_UInt(across), FT_UInt(up));
+    // Letters and digits sit in the middle of the inner square, what they leave shared above and
+    // below; wider or taller glyphs (brackets, W, @) are drawn smaller to fit around the same
+    // baseline.
+    const Ink letters = ink_of_set(face, false);
+    const int baseline = letters.above + (inner - letters.above - letters.below) / 2;
     ink.assign(size_t(size) * size, 0);
     for (int c = kFirst; c <= kLast; ++c) {
-        if (FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER)) return false;
+        if (!render_fitting(face, c, across, up, baseline, inner)) return false;
         FT_GlyphSlot g = face->glyph;
         const FT_Bitmap& bm = g->bitmap;
-        int advance = int(g->advance.x >> 6);
-        int left = (cell - advance) / 2 + g->bitmap_left;
-        // Wide glyphs may overhang their advance; keep them inside the margins.
-        left = std::max(left, margin);
-        left = std::min(left, cell - margin - int(bm.width));
-        int top = baseline - g->bitmap_top;
+        int left = margin + (inner - int(bm.width)) / 2;
+        int top = margin + baseline - g->bitmap_top;
         int ox = (c % 16) * cell, oy = (c / 16) * cell;
         for (unsigned y = 0; y < bm.rows; ++y) {
             for (unsigned x = 0; x < bm.width; ++x) {
