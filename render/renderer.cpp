@@ -48,11 +48,9 @@ Renderer::~Renderer() {
     delete[] pendingMode;
 }
 
-// A handle that names no texture switches the unit off, as -1 does, rather than reach apply; so
-// does a texture whose upload was dropped, which has no OpenGL object to bind.
+// A handle that names no texture switches the unit off, as -1 does, rather than reach apply.
 void Renderer::setPendingTexture(int unit, int handle) {
-    const Texture* t = texture(handle);
-    if (unit < unitCount) pendingTexture[unit] = t && t->textureName != -2 ? handle : noTexture;
+    if (unit < unitCount) pendingTexture[unit] = texture(handle) ? handle : noTexture;
 }
 
 void Renderer::setPendingMode(int unit, int mode) {

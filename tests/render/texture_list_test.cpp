@@ -214,9 +214,9 @@ TEST(TextureList, NormalMapsComeFromGreyOrColourHeightMapsOnly) {
     EXPECT_FALSE(r->makeNormalMap(0));  // uploaded: no pixels left
 }
 
-// An image the driver cannot take is dropped at upload: its OpenGL object is deleted again and a
-// pass given its handle draws without it, as with -1, instead of binding an object with no image
-// (or leaving the unit's previous texture bound).
+// An image the driver cannot take is dropped at upload: its OpenGL object is deleted again, so a
+// pass given its handle binds the default object, which has no image, as for a texture whose
+// pixels were dropped before (below).
 TEST(TextureList, ATextureTheUploadCannotSendIsDroppedLikeAnUnreadableFile) {
     auto r = emptyRenderer();
     glrec::setInteger(GL_MAX_TEXTURE_SIZE, 4);
@@ -225,16 +225,38 @@ TEST(TextureList, ATextureTheUploadCannotSendIsDroppedLikeAnUnreadableFile) {
     r->uploadTextures();
     EXPECT_EQ(glrec::callsNamed("glTexImage2D").size(), 3u) << glrec::dump();  // 4x4, 2x2, 1x1
     EXPECT_EQ(glrec::callsNamed("glDeleteTextures").size(), 1u) << glrec::dump();
-    EXPECT_EQ(r->texture(large)->textureName, -2);
+    EXPECT_EQ(r->texture(large)->textureName, Texture::noObject);
     EXPECT_EQ(imageAt(*r, large).pixels, nullptr);
-    EXPECT_NE(r->texture(small)->textureName, -2);
+    EXPECT_NE(r->texture(small)->textureName, Texture::noObject);
 
     r->setTextures(small, -1, -1);
     r->apply();
     glrec::clearLog();
     r->setTextures(large, -1, -1);
     r->apply();
-    const std::vector<Call> offUnit0 = {Call("glDisable", {GL_TEXTURE_2D})};
-    EXPECT_EQ(glrec::callsNamed("glBindTexture").size(), 0u) << glrec::dump();
-    EXPECT_EQ(glrec::callsNamed("glDisable"), offUnit0) << glrec::dump();
+    EXPECT_EQ(glrec::callsNamed("glBindTexture"),
+              (std::vector<Call>{Call("glBindTexture", {GL_TEXTURE_2D, 0})}))
+        << glrec::dump();
+}
+
+// A texture whose pixels were dropped before the upload has no OpenGL object; drawing with it
+// binds the default object, which has no image, not the texture the unit held before.
+TEST(TextureList, ATextureWithoutPixelsBindsNoImage) {
+    auto r = emptyRenderer();
+    const int kept = r->addRawTexture(copyOf({1, 2, 3, 4}), 2, 2, 1);
+    const int dropped = r->addRawTexture(copyOf({5, 6, 7, 8}), 2, 2, 1);
+    ImageTexture& lost = imageAt(*r, dropped);
+    std::free(lost.pixels);
+    lost.pixels = nullptr;
+    r->uploadTextures();
+    EXPECT_EQ(r->texture(dropped)->textureName, Texture::noObject);
+
+    r->setTextures(kept, -1, -1);
+    r->apply();
+    glrec::clearLog();
+    r->setTextures(dropped, -1, -1);
+    r->apply();
+    EXPECT_EQ(glrec::callsNamed("glBindTexture"),
+              (std::vector<Call>{Call("glBindTexture", {GL_TEXTURE_2D, 0})}))
+        << glrec::dump();
 }
