@@ -198,6 +198,33 @@ int measureStartUp(double mainStart, double windowReady, double extensionsReady,
     return 0;
 }
 
+const char usageText[] =
+    "usage: gobo-capture --times T1,T2,... --out PREFIX [--passes P1,P2,...]\n"
+    "       gobo-capture --frames N [--passes P1,P2,...]\n"
+    "       gobo-capture --frames N --pass-costs\n"
+    "       gobo-capture --startup\n"
+    "       gobo-capture --help\n"
+    "Runs gobo's own scene set-up and frame in a hidden 1024x768 window; needs no display.\n"
+    "  --times T1,T2,... --out PREFIX\n"
+    "        steps the scene at 1/60 s from 0 and writes PREFIX-<T>.png of the frame at\n"
+    "        each elapsed time T (seconds, as written)\n"
+    "  --frames N\n"
+    "        draws N frames back to back on the real clock; prints frames per second and\n"
+    "        CPU milliseconds per frame\n"
+    "  --passes P1,P2,...\n"
+    "        draws only the passes listed (all by default), numbered as the demo's keys\n"
+    "        F1 to F5: 1 lamp housing, 2 floor lighting, 3 particle shadows, 4 floor colour,\n"
+    "        5 lit particles; an empty list draws none of them\n"
+    "  --frames N --pass-costs\n"
+    "        N frames alternating between every pass and every pass but one; prints each\n"
+    "        pass's median cost per frame\n"
+    "  --startup\n"
+    "        the time from main to the first frame swapped, by phase, then the set-up's\n"
+    "        parts one by one; gobo-startup-peer, beside it, opens the same window and\n"
+    "        context and swaps one cleared frame, the least any program could take\n"
+    "  --help\n"
+    "        prints this\n";
+
 bool windowUsable(const platform::HiddenGlWindow& window) {
     if (window.ok()) return true;
     std::fprintf(stderr, "gobo-capture: no OpenGL window: %s\n", window.error().c_str());
@@ -205,13 +232,7 @@ bool windowUsable(const platform::HiddenGlWindow& window) {
 }
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: gobo-capture --times T1,T2,... --out PREFIX [--passes P1,P2,...]\n"
-                 "       gobo-capture --frames N [--passes P1,P2,...]\n"
-                 "       gobo-capture --frames N --pass-costs\n"
-                 "       gobo-capture --startup\n"
-                 "passes: 1 lamp housing, 2 floor lighting, 3 particle shadows, 4 floor colour,\n"
-                 "        5 lit particles (all by default)\n");
+    std::fputs(usageText, stderr);
     return 2;
 }
 
@@ -222,6 +243,10 @@ int main(int argc, char** argv) {
     std::vector<CaptureTime> times;
     std::string prefix;
     long frames = 0;
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::fputs(usageText, stdout);
+        return 0;
+    }
     if (argc == 2 && std::string(argv[1]) == "--startup") {
         platform::HiddenGlWindow window(captureWidth, captureHeight, captureBits);
         const double windowReady = milliseconds();
