@@ -38,30 +38,31 @@ void ImageTexture::setPixels(unsigned char* pixels, unsigned imageWidth, unsigne
 }
 
 // Compressed blocks (or a stored mip chain) are not a height map: filtering them would read
-// width x height texels from a buffer that does not hold them.
+// width x height texels from a buffer that does not hold them. A heap that cannot hold the grey
+// image or the normals drops the texture, as a file that cannot be read is: lighting the floor
+// with the unconverted heights would be a wrong picture.
 bool ImageTexture::makeNormalMap() {
     if (!pixels || dataFormat != IMAGE_PLAIN) return false;
-    if (channels == 3) image_to_grey(&pixels, &imageWidth, &imageHeight, &channels);
+    if (channels == 3 &&
+        image_to_grey(&pixels, &imageWidth, &imageHeight, &channels) == IMAGE_DECODE_FAILED)
+        return dropPixels();
     if (channels != 1) return false;
-    image_filter(&pixels,
-                 &imageWidth,
-                 &imageHeight,
-                 &channels,
-                 height_to_normal,
-                 1,
-                 1,
-                 1,
-                 1,
-                 IMAGE_EDGE_CLAMP,
-                 imageWidth,
-                 imageHeight,
-                 3,
-                 nullptr);
+    if (!image_height_to_normals(&pixels, &imageWidth, &imageHeight, &channels))
+        return dropPixels();
     textureFlags |= NormalMap;
     return true;
 }
 
-// The pixels are freed once they are in OpenGL, so a texture is uploaded at most once.
+bool ImageTexture::dropPixels() {
+    std::free(pixels);
+    pixels = nullptr;
+    return false;
+}
+
+// The pixels are freed once they are in OpenGL, so a texture is uploaded at most once. An image
+// the upload could not send (too large for the driver, or its memory not to be had) leaves the
+// texture without an OpenGL object, as a texture whose pixels were dropped has: it then binds no
+// image, as a file that cannot be read would have given none.
 bool ImageTexture::upload() {
     if (!pixels) return false;
     bindForUpload();
@@ -69,16 +70,17 @@ bool ImageTexture::upload() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(magFilter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(wrapS));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(wrapT));
-    upload_image_2d(GL_TEXTURE_2D,
-                    &pixels,
-                    &imageWidth,
-                    &imageHeight,
-                    &channels,
-                    &dataFormat,
-                    &internalFormat,
-                    &minFilter,
-                    textureFlags);
+    const bool sent = upload_image_2d(GL_TEXTURE_2D,
+                                      &pixels,
+                                      &imageWidth,
+                                      &imageHeight,
+                                      &channels,
+                                      &dataFormat,
+                                      &internalFormat,
+                                      &minFilter,
+                                      textureFlags);
     std::free(pixels);
     pixels = nullptr;
-    return true;
+    if (!sent) unload();
+    return sent;
 }

@@ -213,3 +213,50 @@ TEST(TextureList, NormalMapsComeFromGreyOrColourHeightMapsOnly) {
     r->uploadTextures();
     EXPECT_FALSE(r->makeNormalMap(0));  // uploaded: no pixels left
 }
+
+// An image the driver cannot take is dropped at upload: its OpenGL object is deleted again, so a
+// pass given its handle binds the default object, which has no image, as for a texture whose
+// pixels were dropped before (below).
+TEST(TextureList, ATextureTheUploadCannotSendIsDroppedLikeAnUnreadableFile) {
+    auto r = emptyRenderer();
+    glrec::setInteger(GL_MAX_TEXTURE_SIZE, 4);
+    const int small = r->addRawTexture(copyOf(std::vector<unsigned char>(16, 7)), 4, 4, 1);
+    const int large = r->addRawTexture(copyOf(std::vector<unsigned char>(64, 9)), 8, 8, 1);
+    r->uploadTextures();
+    EXPECT_EQ(glrec::callsNamed("glTexImage2D").size(), 3u) << glrec::dump();  // 4x4, 2x2, 1x1
+    EXPECT_EQ(glrec::callsNamed("glDeleteTextures").size(), 1u) << glrec::dump();
+    EXPECT_EQ(r->texture(large)->textureName, Texture::noObject);
+    EXPECT_EQ(imageAt(*r, large).pixels, nullptr);
+    EXPECT_NE(r->texture(small)->textureName, Texture::noObject);
+
+    r->setTextures(small, -1, -1);
+    r->apply();
+    glrec::clearLog();
+    r->setTextures(large, -1, -1);
+    r->apply();
+    EXPECT_EQ(glrec::callsNamed("glBindTexture"),
+              (std::vector<Call>{Call("glBindTexture", {GL_TEXTURE_2D, 0})}))
+        << glrec::dump();
+}
+
+// A texture whose pixels were dropped before the upload has no OpenGL object; drawing with it
+// binds the default object, which has no image, not the texture the unit held before.
+TEST(TextureList, ATextureWithoutPixelsBindsNoImage) {
+    auto r = emptyRenderer();
+    const int kept = r->addRawTexture(copyOf({1, 2, 3, 4}), 2, 2, 1);
+    const int dropped = r->addRawTexture(copyOf({5, 6, 7, 8}), 2, 2, 1);
+    ImageTexture& lost = imageAt(*r, dropped);
+    std::free(lost.pixels);
+    lost.pixels = nullptr;
+    r->uploadTextures();
+    EXPECT_EQ(r->texture(dropped)->textureName, Texture::noObject);
+
+    r->setTextures(kept, -1, -1);
+    r->apply();
+    glrec::clearLog();
+    r->setTextures(dropped, -1, -1);
+    r->apply();
+    EXPECT_EQ(glrec::callsNamed("glBindTexture"),
+              (std::vector<Call>{Call("glBindTexture", {GL_TEXTURE_2D, 0})}))
+        << glrec::dump();
+}
