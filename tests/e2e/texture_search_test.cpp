@@ -78,6 +78,7 @@ Capture captureAt(const char* time, const fs::path& program, const fs::path& fro
     spec.program = program.string();
     spec.args = {"--times", time, "--out", prefix.string()};
     spec.workingDirectory = from.string();
+    spec.limit = 120s;  // beside the other suites on a software driver
     Capture c{runToEnd(spec), {}};
     c.png = contents(prefix.string() + "-" + time + ".png");
     return c;
@@ -87,7 +88,7 @@ TEST(TextureSearch, TheSameFrameFromEveryFolderAndFromAnInstall) {
     Scratch scratch;
     ASSERT_FALSE(scratch.path().empty());
     const fs::path capture = buildDir / "bin" / "gobo-capture";
-    const Capture reference = captureAt("4", capture, buildDir / "bin", scratch.path() / "bin");
+    const Capture reference = captureAt("1", capture, buildDir / "bin", scratch.path() / "bin");
     ASSERT_TRUE(reference.run.ended);
     ASSERT_EQ(reference.run.status, 0) << reference.run.err;
     EXPECT_EQ(reference.run.err, "") << "every file found where it has always been read";
@@ -117,7 +118,7 @@ TEST(TextureSearch, TheSameFrameFromEveryFolderAndFromAnInstall) {
     };
     for (const auto& r : runs) {
         SCOPED_TRACE(r.name);
-        const Capture c = captureAt("4", r.program, r.from, scratch.path() / "elsewhere");
+        const Capture c = captureAt("1", r.program, r.from, scratch.path() / "elsewhere");
         ASSERT_TRUE(c.run.ended);
         EXPECT_EQ(c.run.status, 0) << c.run.err;
         EXPECT_EQ(c.run.err, "");
