@@ -58,7 +58,11 @@ public:
             }
             setenv("LD_PRELOAD", preload.c_str(), 1);
             setenv("GOBO_OBSERVER_LOG", m_log.c_str(), 1);
-            for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+            // A preload of the test's own goes in front of the observer, which stays.
+            for (const auto& [name, value] : env)
+                setenv(name.c_str(),
+                       (name == "LD_PRELOAD" ? value + ":" + preload : value).c_str(),
+                       1);
             execl("./gobo", "gobo", static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -66,6 +70,7 @@ public:
     ~Program() {
         if (m_pid > 0 && !m_status) {
             kill(-m_pid, SIGKILL);
+            kill(m_pid, SIGKILL);
             waitpid(m_pid, nullptr, 0);
         }
         std::remove(m_log.c_str());
