@@ -9,6 +9,11 @@ public:
     CMainApp();
     ~CMainApp() override;
 
+    // Reads the command line (app/command_line.h) and refuses to go on without a display, before
+    // anything switches the display mode.
+    BOOL InitApplication() override;
     BOOL InitInstance() override;
     BOOL OnIdle(LONG lCount) override;
+
+    bool m_startWindowed = false;  // --window
 };

@@ -23,9 +23,11 @@ ON_WM_MOUSEMOVE()
 ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
+CMainFrame::CMainFrame() : CMainFrame(FullScreen) {}
+
 // Members that OnCreate or the first press sets start out empty: no context, a zero rate. The
 // scene's members, the camera among them, start at SceneState's values.
-CMainFrame::CMainFrame()
+CMainFrame::CMainFrame(Start start)
     : m_hDC(nullptr),
       m_hRC(nullptr),
       m_windowRect{0, 0, m_width, m_height},
@@ -44,7 +46,10 @@ CMainFrame::CMainFrame()
       m_clockFrequency(0) {
     // The result does not matter: a refused switch leaves the desktop mode, and the window is
     // made at the top left with the wanted size all the same.
-    SetFullScreenMode(m_width, m_height, m_bits, m_refreshRate);
+    if (start == FullScreen)
+        SetFullScreenMode(m_width, m_height, m_bits, m_refreshRate);
+    else
+        m_fullScreen = false;
     SetCursorPos(m_centerX, m_centerY);
 
     Create(nullptr,

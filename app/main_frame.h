@@ -17,6 +17,10 @@ public:
     // Sets the defaults, switches the display to full screen, puts the cursor at the centre and
     // creates the window; OnCreate has run when it returns.
     CMainFrame();
+    // Windowed starts in the state Alt+Enter leaves: at m_windowRect, mouse look on, the display
+    // mode untouched.
+    enum Start { FullScreen, Windowed };
+    explicit CMainFrame(Start start);
     ~CMainFrame() override;
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;

@@ -3,11 +3,12 @@
 // The stand-in copies every level it is sent, so a level that claims more bytes than the buffer
 // holds is an out-of-bounds read. Compressed images go up twice: as blocks, for a driver with
 // S3TC, and decoded in software, for one without. That puts the DXT decoder, the resampling,
-// the mip chain and the normal-map filter under the fuzzer, besides every reader.
+// the mip chain and the normal-map filters under the fuzzer, besides every reader.
 //
 // Input: one option byte, then the file.
 //   bits 0-2  the reader: BMP, TGA, PCX, PNG, JPEG, GIF, DDS (7 is DDS as well)
 //   bit 3     turn the image into a normal map first, as the scene does with its height map
+//             (checked against the window filter it replaces)
 //   bits 4-5  the minification filter: the textures' default GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR,
 //             GL_NEAREST or GL_NEAREST_MIPMAP_NEAREST (the first and last generate levels)
 
@@ -31,27 +32,46 @@ const GLenum kMinFilters[4] = {
     GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_NEAREST, GL_NEAREST_MIPMAP_NEAREST};
 
 // The texture's steps before the upload (ImageTexture::makeNormalMap): colour goes to grey
-// first, and only a grey image is filtered.
-bool make_normal_map(unsigned char** pixels, uint32_t* width, uint32_t* height, uint32_t* channels,
-                     uint32_t format) {
-    if (format != IMAGE_PLAIN) return false;
-    if (*channels == 3) image_to_grey(pixels, width, height, channels);
-    if (*channels != 1) return false;
-    image_filter(pixels,
-                 width,
-                 height,
-                 channels,
-                 height_to_normal,
-                 1,
-                 1,
-                 1,
-                 1,
-                 IMAGE_EDGE_CLAMP,
-                 *width,
-                 *height,
-                 3,
-                 nullptr);
-    return true;
+// first, and only a grey image becomes a normal map; a heap that says no drops the texture.
+// Small images also go through the window filter the one pass stands in for, and the two must
+// agree byte for byte.
+enum class NormalMap { Made, NotApplicable, Dropped };
+
+NormalMap make_normal_map(unsigned char** pixels, uint32_t* width, uint32_t* height,
+                          uint32_t* channels, uint32_t format) {
+    if (format != IMAGE_PLAIN) return NormalMap::NotApplicable;
+    if (*channels == 3 && image_to_grey(pixels, width, height, channels) != 0)
+        return NormalMap::Dropped;
+    if (*channels != 1) return NormalMap::NotApplicable;
+    const size_t texels = size_t(*width) * *height;
+    unsigned char* windowed = nullptr;
+    uint32_t ww = *width, wh = *height, wc = 1;
+    if (texels <= (size_t(1) << 18) &&
+        (windowed = static_cast<unsigned char*>(std::malloc(texels ? texels : 1))) != nullptr) {
+        std::memcpy(windowed, *pixels, texels);
+        if (!image_filter(&windowed,
+                          &ww,
+                          &wh,
+                          &wc,
+                          height_to_normal,
+                          1,
+                          1,
+                          1,
+                          1,
+                          IMAGE_EDGE_CLAMP,
+                          ww,
+                          wh,
+                          3,
+                          nullptr)) {
+            std::free(windowed);
+            windowed = nullptr;
+        }
+    }
+    const bool made = image_height_to_normals(pixels, width, height, channels);
+    if (made && windowed != nullptr && std::memcmp(windowed, *pixels, texels * 3) != 0)
+        std::abort();  // the one pass and the window filter disagree
+    std::free(windowed);
+    return made ? NormalMap::Made : NormalMap::Dropped;
 }
 
 // An empty image (a side of 0) is left as it is, and goes to OpenGL as an empty texture.
@@ -121,8 +141,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (status != IMAGE_OK) return 0;
 
     int flags = 0;
-    if ((options & 8) && make_normal_map(&pixels, &width, &height, &channels, format))
-        flags |= IMAGE_FLAG_NORMAL_MAP;
+    if (options & 8) {
+        const NormalMap made = make_normal_map(&pixels, &width, &height, &channels, format);
+        if (made == NormalMap::Dropped) {
+            std::free(pixels);
+            return 0;
+        }
+        if (made == NormalMap::Made) flags |= IMAGE_FLAG_NORMAL_MAP;
+    }
     const GLenum minFilter = kMinFilters[(options >> 4) & 3];
     const uint32_t kind = format & ~IMAGE_MIPMAPS;
     if (kind >= IMAGE_DXT1 && kind <= IMAGE_DXT5) {

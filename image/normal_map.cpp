@@ -1,5 +1,6 @@
 #include "image/normal_map.h"
 
+#include "image/image.h"
 #include "image/pixel_buffer.h"
 
 #include <cmath>
@@ -12,6 +13,7 @@ int image_to_grey(unsigned char** pixels, uint32_t* width, uint32_t* height, uin
     const std::size_t count = std::size_t(*width) * *height;
     const unsigned char* src = *pixels;
     unsigned char* grey = alloc_pixels(count);
+    if (grey == nullptr) return IMAGE_DECODE_FAILED;
     // The weights add up to 256, so white stays 255 and the division is a shift.
     for (std::size_t i = 0; i < count; ++i, src += *channels)
         grey[i] = (unsigned char)((77u * src[0] + 151u * src[1] + 28u * src[2] + 128u) / 256u);
@@ -33,7 +35,7 @@ int edge_coordinate(int c, int size, int edgeMode) {
 
 }  // namespace
 
-void image_filter(unsigned char** pixels, uint32_t* width, uint32_t* height, uint32_t* channels,
+bool image_filter(unsigned char** pixels, uint32_t* width, uint32_t* height, uint32_t* channels,
                   image_filter_callback callback, int left, int top, int right, int bottom,
                   int edgeMode, uint32_t outWidth, uint32_t outHeight, uint32_t outChannels,
                   void* user) {
@@ -43,12 +45,18 @@ void image_filter(unsigned char** pixels, uint32_t* width, uint32_t* height, uin
     const std::size_t windowRows = std::size_t(top + bottom + 1);
     const std::size_t outBytes = std::size_t(outWidth) * outHeight * outChannels;
     unsigned char* output = alloc_pixels(outBytes);
-    unsigned char* window =
-        static_cast<unsigned char*>(std::malloc(windowWidth * windowRows * texel));
+    unsigned char* window = alloc_pixels(windowWidth * windowRows * texel);
     // Byte offsets within a row of every column a window can reach, x - left .. x + right for
     // all x, already brought inside by the edge mode: the per-texel loop then only copies.
+    const std::size_t columnCount = std::size_t(w) + left + right;
     std::size_t* columns = static_cast<std::size_t*>(
-        std::malloc((std::size_t(w) + left + right) * sizeof(std::size_t)));
+        std::malloc((columnCount ? columnCount : 1) * sizeof(std::size_t)));
+    if (output == nullptr || window == nullptr || columns == nullptr) {
+        std::free(output);
+        std::free(window);
+        std::free(columns);
+        return false;
+    }
     for (int c = -left; c < w + right; ++c)
         columns[c + left] = std::size_t(edge_coordinate(c, w, edgeMode)) * texel;
     const unsigned char* src = *pixels;
@@ -79,6 +87,66 @@ void image_filter(unsigned char** pixels, uint32_t* width, uint32_t* height, uin
     *width = outWidth;
     *height = outHeight;
     *channels = outChannels;
+    return true;
+}
+
+namespace {
+
+// The RGB encoding of the normal (gx, gy, 256) / |(gx, gy, 256)| for Sobel differences gx, gy.
+inline void encode_normal(unsigned char* out, int gx, int gy) {
+    // 1044480 = 255 * 4096: d is 255/|n| in 12-bit fixed point for n = (gx, gy, 256).
+    const int d = int(1044480.0 / std::sqrt(double(gx * gx + gy * gy + 65536)));
+    out[0] = (unsigned char)((d * gx + 1044480) >> 13);
+    out[1] = (unsigned char)((d * gy + 1044480) >> 13);
+    out[2] = (unsigned char)((d + 4080) >> 5);
+}
+
+// One row of normals from the height rows above, at and below it (the row itself where the
+// image ends), columns clamped at both ends. Per column c, v[c] = up + 2 mid + down and
+// e[c] = up - down; then gx = v[x - 1] - v[x + 1] and gy = e[x - 1] + 2 e[x] + e[x + 1], the
+// Sobel sums of height_to_normal regrouped so that each column is summed once.
+void normal_row(unsigned char* out, const unsigned char* up, const unsigned char* mid,
+                const unsigned char* down, uint32_t w) {
+    auto v = [&](uint32_t c) { return int(up[c]) + 2 * int(mid[c]) + int(down[c]); };
+    auto e = [&](uint32_t c) { return int(up[c]) - int(down[c]); };
+    if (w == 0) return;
+    if (w == 1) {
+        encode_normal(out, 0, 4 * e(0));
+        return;
+    }
+    // The clamped left edge repeats column 0 as its own left neighbour.
+    int vl = v(0), el = e(0), vc = vl, ec = el;
+    for (uint32_t x = 0; x + 1 < w; ++x, out += 3) {
+        const int vr = v(x + 1), er = e(x + 1);
+        encode_normal(out, vl - vr, el + 2 * ec + er);
+        vl = vc;
+        el = ec;
+        vc = vr;
+        ec = er;
+    }
+    encode_normal(out, vl - vc, el + 3 * ec);  // the right edge, its own right neighbour
+}
+
+}  // namespace
+
+bool image_height_to_normals(unsigned char** pixels, uint32_t* width, uint32_t* height,
+                             uint32_t* channels) {
+    if (*channels != 1) return false;
+    const uint32_t w = *width, h = *height;
+    const std::size_t row = w;
+    unsigned char* output = alloc_pixels(std::size_t(w) * h * 3);
+    if (output == nullptr) return false;
+    const unsigned char* src = *pixels;
+    for (uint32_t y = 0; y < h; ++y) {
+        const unsigned char* mid = src + y * row;
+        const unsigned char* up = y > 0 ? mid - row : mid;
+        const unsigned char* down = y + 1 < h ? mid + row : mid;
+        normal_row(output + y * row * 3, up, mid, down, w);
+    }
+    std::free(*pixels);
+    *pixels = output;
+    *channels = 3;
+    return true;
 }
 
 int height_to_normal(unsigned char* out, const unsigned char* window, void*) {
@@ -88,10 +156,6 @@ int height_to_normal(unsigned char* out, const unsigned char* window, void*) {
     // Sobel differences, left minus right and top minus bottom, so the normal leans downhill.
     const int gx = (w0 + 2 * w3 + w6) - (w2 + 2 * w5 + w8);
     const int gy = (w0 + 2 * w1 + w2) - (w6 + 2 * w7 + w8);
-    // 1044480 = 255 * 4096: d is 255/|n| in 12-bit fixed point for n = (gx, gy, 256).
-    const int d = int(1044480.0 / std::sqrt(double(gx * gx + gy * gy + 65536)));
-    out[0] = (unsigned char)((d * gx + 1044480) >> 13);
-    out[1] = (unsigned char)((d * gy + 1044480) >> 13);
-    out[2] = (unsigned char)((d + 4080) >> 5);
+    encode_normal(out, gx, gy);
     return 1;
 }

@@ -9,7 +9,7 @@ struct Vector3 {
     float x, y, z;
 
     Vector3() = default;  // left uninitialised, like a plain struct
-    Vector3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
+    constexpr Vector3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
 
     Vector3& operator+=(const Vector3& a) {
         x = a.x + x;

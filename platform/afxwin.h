@@ -212,6 +212,13 @@ public:
     CWnd* m_pMainWnd = nullptr;
     LPCTSTR m_pszAppName = nullptr;
 
+    // The C runtime's __argc and __argv: the command line as AfxWinMain was given it.
+    int m_argc = 0;
+    char** m_argv = nullptr;
+
+    // Runs once, before the platform opens the display; FALSE ends the program at once with
+    // ExitInstance's result.
+    virtual BOOL InitApplication();
     virtual BOOL InitInstance();
     // The message loop: dispatches messages until the queue is empty, then calls OnIdle with a
     // count growing from 0 for as long as it returns TRUE and no message arrives; a message
@@ -227,6 +234,7 @@ public:
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 
-// MFC's start-up: initialises the platform, runs the application object's InitInstance and Run,
-// shuts the platform down and returns the exit code.
-int AfxWinMain();
+// MFC's start-up: keeps the command line, runs the application object's InitApplication,
+// initialises the platform, runs InitInstance and Run, shuts the platform down and returns the
+// exit code.
+int AfxWinMain(int argc, char** argv);

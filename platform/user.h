@@ -53,6 +53,13 @@ LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Blocks until the user dismisses the box; returns the button pressed (IDOK for MB_OK).
 int MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
 
+// ---- system metrics ------------------------------------------------------------------------
+#define SM_CMONITORS 80
+// SM_CMONITORS: the displays a window can be seen on; 0 without an X or Wayland display, where
+// SDL falls back to its offscreen driver (it and the dummy driver count only when SDL_VIDEODRIVER
+// names them). Other metrics read 0.
+int GetSystemMetrics(int nIndex);
+
 // ---- display modes -------------------------------------------------------------------------
 // Mode iModeNum of the display (from 0; the list ends at the first index that fails), or the
 // current (ENUM_CURRENT_SETTINGS) or desktop (ENUM_REGISTRY_SETTINGS) mode. The device name is

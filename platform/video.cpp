@@ -1,9 +1,30 @@
 // SDL's start and end.
 #include "platform/sdl_backend.h"
 
+#include <cstdlib>
+#include <cstring>
+
 namespace {
 
 bool started = false;
+
+bool set(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// libwayland finds a relative socket name only in XDG_RUNTIME_DIR, and says so on the standard
+// error when it is unset: a line of noise on top of the program's own when there is no display.
+bool waylandReachable() {
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    return set("XDG_RUNTIME_DIR") || (display && display[0] == '/');
+}
+
+// SDL falls back to these when no X or Wayland display answers: a window on them is seen by
+// nobody. They count as a display only when the user names one in SDL_VIDEODRIVER.
+bool drawsForNobody(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
 
 }  // namespace
 
@@ -17,6 +38,9 @@ bool videoReady() {
     // The program may change the display mode while it is not focused (Alt+Tab leaves full
     // screen itself); SDL must not minimise the window behind its back.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // SDL's own order without Wayland.
+    if (!set("SDL_VIDEODRIVER") && !waylandReachable())
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     endOnLostServer();
     started = true;
@@ -30,3 +54,10 @@ void shutDownVideo() {
 }
 
 }  // namespace platform
+
+int GetSystemMetrics(int nIndex) {
+    if (nIndex != SM_CMONITORS || !platform::videoReady()) return 0;
+    if (drawsForNobody(SDL_GetCurrentVideoDriver()) && !set("SDL_VIDEODRIVER")) return 0;
+    const int displays = SDL_GetNumVideoDisplays();
+    return displays > 0 ? displays : 0;
+}

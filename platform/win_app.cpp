@@ -20,6 +20,8 @@ CWinApp* AfxGetApp() { return theApplication; }
 
 CWnd* AfxGetMainWnd() { return theApplication ? theApplication->m_pMainWnd : nullptr; }
 
+BOOL CWinApp::InitApplication() { return TRUE; }
+
 BOOL CWinApp::InitInstance() { return TRUE; }
 
 // The base class has no idle work.
@@ -46,9 +48,16 @@ int CWinApp::Run() {
     }
 }
 
-int AfxWinMain() {
+int AfxWinMain(int argc, char** argv) {
     CWinApp* app = AfxGetApp();
     if (!app) return 1;
+    app->m_argc = argc;
+    app->m_argv = argv;
+    if (!app->InitApplication()) {
+        const int result = app->ExitInstance();
+        platform::shutDownVideo();
+        return result;
+    }
     if (!platform::videoReady()) {
         std::fprintf(stderr, "cannot start the video system: %s\n", SDL_GetError());
         return 1;

@@ -36,27 +36,25 @@ void ImageTexture::setPixels(unsigned char* pixels, unsigned imageWidth, unsigne
 }
 
 // Compressed blocks (or a stored mip chain) are not a height map: filtering them would read
-// width x height texels from a buffer that does not hold them.
+// width x height texels from a buffer that does not hold them. A heap that cannot hold the grey
+// image or the normals drops the texture, as a file that cannot be read is: lighting the floor
+// with the unconverted heights would be a wrong picture.
 bool ImageTexture::makeNormalMap() {
     if (!pixels || dataFormat != IMAGE_PLAIN) return false;
-    if (channels == 3) image_to_grey(&pixels, &imageWidth, &imageHeight, &channels);
+    if (channels == 3 &&
+        image_to_grey(&pixels, &imageWidth, &imageHeight, &channels) == IMAGE_DECODE_FAILED)
+        return dropPixels();
     if (channels != 1) return false;
-    image_filter(&pixels,
-                 &imageWidth,
-                 &imageHeight,
-                 &channels,
-                 height_to_normal,
-                 1,
-                 1,
-                 1,
-                 1,
-                 IMAGE_EDGE_CLAMP,
-                 imageWidth,
-                 imageHeight,
-                 3,
-                 nullptr);
+    if (!image_height_to_normals(&pixels, &imageWidth, &imageHeight, &channels))
+        return dropPixels();
     textureFlags |= NormalMap;
     return true;
+}
+
+bool ImageTexture::dropPixels() {
+    std::free(pixels);
+    pixels = nullptr;
+    return false;
 }
 
 // The pixels are freed once they are in OpenGL, so a texture is uploaded at most once.

@@ -14,10 +14,14 @@ public:
     void setPixels(unsigned char* pixels, unsigned imageWidth, unsigned imageHeight,
                    unsigned channels);
     // Turns a 1- or 3-channel height map into a 3-channel normal map; false if there are no
-    // pixels or the image does not end up with one grey channel.
+    // pixels or the image does not end up with one grey channel, and false with the pixels
+    // dropped (the texture then gets no image) when the heap cannot hold the conversion.
     bool makeNormalMap();
     bool upload() override;
 
     unsigned char* pixels = nullptr;
     unsigned dataFormat = 0;  // IMAGE_PLAIN or a DXT kind, with IMAGE_MIPMAPS for a stored chain
+
+private:
+    bool dropPixels();  // frees the pixels; false
 };

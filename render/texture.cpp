@@ -11,8 +11,14 @@ bool Texture::unload() {
     return true;
 }
 
+// A texture without an OpenGL object (one whose pixels were dropped before its upload) binds
+// the default object, which has no image: the unit then draws as if it were switched off, as
+// for a file that could not be read, instead of sampling whatever was bound there before.
 bool Texture::bind() {
-    if (textureName == noObject) return false;
+    if (textureName == noObject) {
+        glBindTexture(textureTarget, 0);
+        return false;
+    }
     glBindTexture(textureTarget, GLuint(textureName));
     return true;
 }

@@ -4,8 +4,6 @@
 
 #include "platform/windows_types.h"
 
-const Vector3 cameraStartPosition(640, 500, -450);
-
 CameraAxes cameraAxesOf(const float m[16]) {
     return CameraAxes{
         Vector3(m[0], m[4], m[8]), Vector3(m[1], m[5], m[9]), Vector3(m[2], m[6], m[10])};

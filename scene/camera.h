@@ -9,8 +9,9 @@ struct CameraAxes {
     Vector3 back;
 };
 
-// Where the camera starts and where Enter puts it back.
-extern const Vector3 cameraStartPosition;
+// Where the camera starts and where Enter puts it back. Constants, so that a SceneState made
+// before main (a static one) starts there too.
+constexpr Vector3 cameraStartPosition(640, 500, -450);
 constexpr float cameraStartPitch = 30;
 constexpr float cameraStartYaw = -48;
 constexpr float cameraStartRoll = 0;

@@ -1,5 +1,6 @@
 // Throughput of the image processing done at start-up, in texels per second: the normal-map
-// filter on a 1024 by 1024 height map, the generated mip chain of a 1024 by 1024 image, and DXT
+// filter on a 1024 by 1024 height map (the window filter with its callback, and the one pass the
+// texture uses), the generated mip chain of a 1024 by 1024 image, and DXT
 // decoding of 1024 by 1024 blocks, the last beside libsquish's decoder on the same blocks.
 // libsquish spreads its work over every core through OpenMP; run with OMP_NUM_THREADS=1 to
 // compare one thread with one thread, and without it for libsquish on every core.
@@ -76,6 +77,23 @@ void BM_NormalMapFilter(benchmark::State& state) {
     texel_rate(state, std::size_t(kSide) * kSide);
 }
 BENCHMARK(BM_NormalMapFilter)->Unit(benchmark::kMillisecond);
+
+// The same bytes in one pass, as the texture makes its normal map.
+void BM_NormalMapOnePass(benchmark::State& state) {
+    const auto heights = height_map();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* pixels = static_cast<unsigned char*>(std::malloc(heights.size()));
+        std::memcpy(pixels, heights.data(), heights.size());
+        state.ResumeTiming();
+        uint32_t w = kSide, h = kSide, ch = 1;
+        image_height_to_normals(&pixels, &w, &h, &ch);
+        benchmark::DoNotOptimize(pixels);
+        std::free(pixels);
+    }
+    texel_rate(state, std::size_t(kSide) * kSide);
+}
+BENCHMARK(BM_NormalMapOnePass)->Unit(benchmark::kMillisecond);
 
 // Every level below a 1024 by 1024 RGB base, as upload_mip_chain makes them (without the upload).
 void BM_MipChain(benchmark::State& state) {

@@ -1,8 +1,9 @@
 // Preloaded into the program under test: notes each message box (caption and text; with
-// GOBO_OBSERVER_BOX_FAILS set, the box then fails to open as SDL's does without fonts), counts
-// buffer swaps and notes each frame's camera view (the first model-view matrix the frame reads
-// back, right after loading the view), then hands every call on to SDL or OpenGL itself. The
-// program runs unchanged; the notes go to the file named by GOBO_OBSERVER_LOG.
+// GOBO_OBSERVER_BOX_FAILS set, the box then fails to open as SDL's does without fonts) and each
+// listing of the display modes, counts buffer swaps and notes each frame's camera view (the first
+// model-view matrix the frame reads back, right after loading the view), then hands every call on
+// to SDL or OpenGL itself. The program runs unchanged; the notes go to the file named by
+// GOBO_OBSERVER_LOG.
 #include <GL/gl.h>
 #include <SDL.h>
 
@@ -51,6 +52,17 @@ extern "C" int SDL_ShowSimpleMessageBox(Uint32 flags, const char* title, const c
     using Fn = int (*)(Uint32, const char*, const char*, SDL_Window*);
     static Fn real = next<Fn>("SDL_ShowSimpleMessageBox");
     return real(flags, title, message, window);
+}
+
+// The display-mode selection lists the modes first: "modes listed" shows that it ran.
+extern "C" int SDL_GetNumDisplayModes(int displayIndex) {
+    if (FILE* log = openLog()) {
+        std::fprintf(log, "modes listed\n");
+        std::fclose(log);
+    }
+    using Fn = int (*)(int);
+    static Fn real = next<Fn>("SDL_GetNumDisplayModes");
+    return real(displayIndex);
 }
 
 extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {

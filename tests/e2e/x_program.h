@@ -39,7 +39,8 @@ class Program {
 public:
     using Environment = std::vector<std::pair<std::string, std::string>>;
     // The program's standard error stream goes to errorLog when one is named.
-    explicit Program(const Environment& env, const std::string& errorLog = "") {
+    explicit Program(const Environment& env, const std::string& errorLog = "",
+                     const std::vector<std::string>& args = {}) {
         m_log = binDir + "/e2e-observer-" + std::to_string(getpid()) + ".log";
         std::remove(m_log.c_str());
         std::string preload = GOBO_OBSERVER_PATH;
@@ -63,7 +64,10 @@ public:
                 setenv(name.c_str(),
                        (name == "LD_PRELOAD" ? value + ":" + preload : value).c_str(),
                        1);
-            execl("./gobo", "gobo", static_cast<char*>(nullptr));
+            std::vector<char*> argv{const_cast<char*>("gobo")};
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv("./gobo", argv.data());
             _exit(127);
         }
     }

@@ -14,6 +14,7 @@
 #include "image/gif_document.h"
 #include "image/image.h"
 #include "tests/image/image_fixture.h"
+#include "tests/image/public_sets.h"
 
 namespace {
 
@@ -405,9 +406,10 @@ Bytes file_bytes(const std::string& path) {
 // giflib's pictures: the single-image ones must match their raw RGB decodes; the others (with
 // extensions or several images) are outside what the reader takes.
 TEST(GifPublicFiles, GiflibPicturesMatchTheirReferences) {
-    const std::string dir = std::string(GOBO_TESTDATA_DIR) + "/gif-giflib/";
+    SKIP_WITHOUT_PUBLIC_SETS();
+    const std::string dir = public_sets::root() + "/gif-giflib/";
     std::vector<std::string> names = files_in(dir, ".gif");
-    ASSERT_FALSE(names.empty());
+    ASSERT_FALSE(names.empty()) << "no GIF files in " << dir;
     int compared = 0;
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
@@ -433,8 +435,11 @@ TEST(GifPublicFiles, GiflibPicturesMatchTheirReferences) {
 }
 
 TEST(GifPublicFiles, FuzzSeedsGiveAStatusOrAnImage) {
-    const std::string dir = std::string(GOBO_TESTDATA_DIR) + "/fuzz-seeds/gif/";
-    for (const std::string& name : files_in(dir, ".gif")) {
+    SKIP_WITHOUT_PUBLIC_SETS();
+    const std::string dir = public_sets::root() + "/fuzz-seeds/gif/";
+    std::vector<std::string> names = files_in(dir, ".gif");
+    ASSERT_FALSE(names.empty()) << "no GIF seeds in " << dir;
+    for (const std::string& name : names) {
         SCOPED_TRACE(name);
         fixture::Result r = fixture::run(read_gif, dir + name, 0);
         EXPECT_TRUE(r.status == IMAGE_OK || r.status == IMAGE_UNSUPPORTED) << r.status;

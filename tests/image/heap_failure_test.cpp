@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "image/normal_map.h"
+#include "render/image_texture.h"
 #include "tests/image/image_fixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -284,6 +286,79 @@ TEST(ReaderHeapFailure, RefusedBufferYieldsDecodeFailedAndLeavesNothingAllocated
         EXPECT_EQ(leaked, 0);
         // The PNG reader writes null on failure; the others leave the out-parameter alone.
         EXPECT_EQ(pixels, c.reader == read_png ? nullptr : fixture::sentinel());
+    }
+}
+
+// The height-map conversions on a heap that cannot hold their output: each leaves the image as
+// it was and says so, and the texture drops its pixels rather than light the floor with heights.
+TEST(NormalMapHeapFailure, RefusedOutputLeavesTheImageAndDropsTheTexture) {
+#if defined(GOBO_ASAN)
+    GTEST_SKIP() << "AddressSanitizer supplies malloc itself, which this test would replace";
+#endif
+    constexpr size_t kGreyBytes = size_t(kSide) * kSide;
+    auto image = [](uint32_t channels) {
+        auto* p = static_cast<unsigned char*>(std::malloc(kGreyBytes * channels));
+        for (size_t i = 0; i < kGreyBytes * channels; ++i) p[i] = uint8_t(i * 7);
+        return p;
+    };
+    struct Step {
+        const char* name;
+        uint32_t channels;
+        bool (*convert)(unsigned char**, uint32_t*, uint32_t*, uint32_t*);
+        size_t refuse_from;
+    };
+    const Step steps[] = {
+        {"grey",
+         3,
+         [](unsigned char** p, uint32_t* w, uint32_t* h, uint32_t* c) {
+             return image_to_grey(p, w, h, c) == 0;
+         },
+         kGreyBytes},
+        {"one pass", 1, image_height_to_normals, 3 * kGreyBytes},
+        {"window filter",
+         1,
+         [](unsigned char** p, uint32_t* w, uint32_t* h, uint32_t* c) {
+             return image_filter(
+                 p, w, h, c, height_to_normal, 1, 1, 1, 1, IMAGE_EDGE_CLAMP, *w, *h, 3, nullptr);
+         },
+         3 * kGreyBytes},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        unsigned char* pixels = image(s.channels);
+        const std::vector<uint8_t> bytes(pixels, pixels + kGreyBytes * s.channels);
+        uint32_t width = kSide, height = kSide, channels = s.channels;
+        long long before = heap::held;
+        heap::refused = 0;
+        heap::spare = 0;
+        heap::refuse_from = s.refuse_from;
+        const bool converted = s.convert(&pixels, &width, &height, &channels);
+        heap::refuse_from = SIZE_MAX;
+        EXPECT_FALSE(converted);
+        EXPECT_EQ(heap::refused, 1);
+        EXPECT_EQ(heap::held - before, 0);
+        EXPECT_EQ(channels, s.channels);
+        EXPECT_EQ(std::vector<uint8_t>(pixels, pixels + bytes.size()), bytes);
+        std::free(pixels);
+    }
+
+    // The texture, from colour: the grey image refused, then (with it granted) the normals.
+    for (size_t refuse_from : {kGreyBytes, 3 * kGreyBytes}) {
+        SCOPED_TRACE(refuse_from);
+        ImageTexture texture;
+        texture.setPixels(image(3), kSide, kSide, 3);
+        const long long imageHeld = (long long)malloc_usable_size(texture.pixels);
+        long long before = heap::held;
+        heap::refused = 0;
+        heap::spare = 0;
+        heap::refuse_from = refuse_from;
+        const bool made = texture.makeNormalMap();
+        heap::refuse_from = SIZE_MAX;
+        EXPECT_FALSE(made);
+        EXPECT_EQ(heap::refused, 1);
+        EXPECT_EQ(texture.pixels, nullptr);
+        EXPECT_EQ(heap::held - before, -imageHeld);  // the image gone, nothing else kept
+        EXPECT_EQ(texture.textureFlags, 0);
     }
 }
 

@@ -31,8 +31,10 @@ inline void put32(Bytes& b, size_t at, uint32_t v) {
     put16(b, at + 2, v >> 16);
 }
 
+// Byte by byte: GCC 12 takes a range insert into a vector just grown by put16 for a copy past
+// its end (-Warray-bounds), and a pragma would hide the real ones too.
 inline void append(Bytes& b, std::initializer_list<uint8_t> more) {
-    b.insert(b.end(), more.begin(), more.end());
+    for (uint8_t byte : more) b.push_back(byte);
 }
 
 inline void append(Bytes& b, const Bytes& more) {

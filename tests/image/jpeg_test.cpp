@@ -17,6 +17,7 @@
 #include "image/image.h"
 #include "tests/image/death_test_dir.h"
 #include "tests/image/image_fixture.h"
+#include "tests/image/public_sets.h"
 
 // A sanitizer report must not pass for the library's own exit status 1 in the death tests.
 extern "C" const char* __asan_default_options() { return "exitcode=86"; }
@@ -121,7 +122,8 @@ TEST(JpegDeathTest, PngDataNamedJpegEndsTheProgramWithStatusOne) {
 // Damaged files either decode (warnings only) or end the program with status 1; nothing else,
 // and no sanitizer report, which would end it with another status.
 TEST(JpegDeathTest, FuzzSeedsDecodeOrExitWithStatusOne) {
-    const std::string dir = std::string(GOBO_TESTDATA_DIR) + "/fuzz-seeds/jpeg/";
+    SKIP_WITHOUT_PUBLIC_SETS();
+    const std::string dir = public_sets::root() + "/fuzz-seeds/jpeg/";
     std::vector<std::string> names;
     if (DIR* d = opendir(dir.c_str())) {
         while (dirent* e = readdir(d))
@@ -129,7 +131,7 @@ TEST(JpegDeathTest, FuzzSeedsDecodeOrExitWithStatusOne) {
                 names.push_back(e->d_name);
         closedir(d);
     }
-    ASSERT_FALSE(names.empty());
+    ASSERT_FALSE(names.empty()) << "no JPEG seeds in " << dir;
     auto decoded_or_library_exit = [](int status) {
         return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 1);
     };

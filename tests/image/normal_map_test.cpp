@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -87,6 +88,51 @@ TEST(NormalMap, SobelNormalsFromHeights) {
         auto n = normal_map(c.grey, W, H);
         const unsigned char* t = &n[(c.y * W + c.x) * 3];
         EXPECT_EQ((std::array<int, 3>{t[0], t[1], t[2]}), c.rgb);
+    }
+}
+
+// The one-pass normal map against the window filter it stands in for, byte for byte: thin and
+// tiny images (where both neighbours of a texel are clamped), odd sizes, and heights from noise,
+// from 0/255 stripes (the steepest slopes, the largest Sobel sums) and from a smooth wave.
+TEST(NormalMap, OnePassGivesTheWindowFiltersBytes) {
+    uint32_t seed = 12345;
+    auto noise = [&seed](uint32_t, uint32_t) {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 24;
+    };
+    auto stripes = [](uint32_t x, uint32_t y) { return ((x + 2 * y) / 2) % 2 ? 255 : 0; };
+    auto wave = [](uint32_t x, uint32_t y) {
+        return uint32_t(127.5 + 127 * std::sin(x * 0.3) * std::cos(y * 0.2));
+    };
+    const std::pair<uint32_t, uint32_t> sizes[] = {
+        {1, 1}, {1, 7}, {7, 1}, {2, 2}, {2, 5}, {5, 2}, {3, 3}, {17, 9}, {64, 33}};
+    for (auto [w, h] : sizes)
+        for (int kind = 0; kind < 3; ++kind) {
+            SCOPED_TRACE(testing::Message() << w << " x " << h << ", kind " << kind);
+            const auto grey = kind == 0   ? heights(w, h, noise)
+                              : kind == 1 ? heights(w, h, stripes)
+                                          : heights(w, h, wave);
+            unsigned char* pixels = malloc_copy(grey);
+            uint32_t width = w, height = h, channels = 1;
+            ASSERT_TRUE(image_height_to_normals(&pixels, &width, &height, &channels));
+            EXPECT_EQ(width, w);
+            EXPECT_EQ(height, h);
+            EXPECT_EQ(channels, 3u);
+            EXPECT_EQ(std::vector<unsigned char>(pixels, pixels + std::size_t(w) * h * 3),
+                      normal_map(grey, w, h));
+            std::free(pixels);
+        }
+}
+
+TEST(NormalMap, OnePassTakesOneChannelOnly) {
+    for (uint32_t channels : {2u, 3u, 4u}) {
+        unsigned char* pixels = malloc_copy(std::vector<unsigned char>(4 * channels, 9));
+        unsigned char* before = pixels;
+        uint32_t w = 2, h = 2, ch = channels;
+        EXPECT_FALSE(image_height_to_normals(&pixels, &w, &h, &ch));
+        EXPECT_EQ(pixels, before);
+        EXPECT_EQ(ch, channels);
+        std::free(pixels);
     }
 }
 

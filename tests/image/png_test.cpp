@@ -15,6 +15,7 @@
 
 #include "image/image.h"
 #include "tests/image/image_fixture.h"
+#include "tests/image/public_sets.h"
 
 namespace {
 
@@ -296,9 +297,10 @@ Bytes model_output(const PngFacts& file, const PngFacts& check, uint32_t channel
 }
 
 TEST(PngSuite, PrimaryFilesMatchTheirChecksWithGammaAndBackground) {
-    const std::string dir = std::string(GOBO_TESTDATA_DIR) + "/pngsuite/";
+    SKIP_WITHOUT_PUBLIC_SETS();
+    const std::string dir = public_sets::root() + "/pngsuite/";
     std::vector<std::string> names = pngs_in(dir + "primary");
-    ASSERT_GT(names.size(), 50u);
+    ASSERT_GT(names.size(), 50u) << "PNG files in " << dir << "primary";
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         PngFacts file = facts_of(dir + "primary/" + name, false);
@@ -323,9 +325,10 @@ TEST(PngSuite, PrimaryFilesMatchTheirChecksWithGammaAndBackground) {
 }
 
 TEST(PngSuite, SixteenBitFilesComeOutAsEightBit) {
-    const std::string dir = std::string(GOBO_TESTDATA_DIR) + "/pngsuite/16bit/";
+    SKIP_WITHOUT_PUBLIC_SETS();
+    const std::string dir = public_sets::root() + "/pngsuite/16bit/";
     std::vector<std::string> names = pngs_in(dir);
-    ASSERT_FALSE(names.empty());
+    ASSERT_FALSE(names.empty()) << "no PNG files in " << dir;
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         PngFacts file = facts_of(dir + name, false);
@@ -337,9 +340,10 @@ TEST(PngSuite, SixteenBitFilesComeOutAsEightBit) {
 }
 
 TEST(PngSuite, CorruptFilesFailCleanly) {
-    const std::string dir = std::string(GOBO_TESTDATA_DIR) + "/pngsuite/corrupt/";
+    SKIP_WITHOUT_PUBLIC_SETS();
+    const std::string dir = public_sets::root() + "/pngsuite/corrupt/";
     std::vector<std::string> names = pngs_in(dir);
-    ASSERT_FALSE(names.empty());
+    ASSERT_FALSE(names.empty()) << "no PNG files in " << dir;
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         unsigned char* pixels = fixture::sentinel();

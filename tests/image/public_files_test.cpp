@@ -15,13 +15,12 @@
 #include <string>
 
 #include "tests/image/image_fixture.h"
+#include "tests/image/public_sets.h"
 
 using fixture::Bytes;
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string kTestData = GOBO_TESTDATA_DIR;
 
 struct Reference {
     bool ok = false;
@@ -65,6 +64,8 @@ void expect_matches(const fixture::Result& r, const Reference& ref, uint32_t cha
 }
 
 TEST(PublicFiles, BmpsuiteFilesOfTheFixedLayoutMatchTheirReferences) {
+    SKIP_WITHOUT_PUBLIC_SETS();
+    const std::string sets = public_sets::root();
     const struct {
         const char* file;
         const char* reference;
@@ -73,13 +74,13 @@ TEST(PublicFiles, BmpsuiteFilesOfTheFixedLayoutMatchTheirReferences) {
         {"g/pal8-0.bmp", "pal8.png"},
     };
     for (const auto& c : cases) {
-        std::string path = kTestData + "/bmpsuite/" + c.file;
+        std::string path = sets + "/bmpsuite/" + c.file;
         fixture::Result r = fixture::run(read_bmp, path, 0);
         ASSERT_EQ(r.status, IMAGE_OK) << c.file;
         EXPECT_EQ(r.channels, 3u);
         r = fixture::run(read_bmp, path, size_t(r.width) * r.height * 3);
         expect_matches(
-            r, read_reference(kTestData + "/bmpsuite/html/" + c.reference), 3, 8, false, c.file);
+            r, read_reference(sets + "/bmpsuite/html/" + c.reference), 3, 8, false, c.file);
     }
 }
 
@@ -87,7 +88,9 @@ TEST(PublicFiles, BmpsuiteFilesOfTheFixedLayoutMatchTheirReferences) {
 // another layout must yield a status, never pixels taken from the wrong place. The suite's page
 // names each file's references; the first one is the picture as the file means it.
 TEST(PublicFiles, EveryBmpsuiteFileReadAsAnImageIsItsReference) {
-    std::ifstream page(kTestData + "/bmpsuite/html/bmpsuite.html");
+    SKIP_WITHOUT_PUBLIC_SETS();
+    const std::string sets = public_sets::root();
+    std::ifstream page(sets + "/bmpsuite/html/bmpsuite.html");
     std::stringstream text;
     text << page.rdbuf();
     const std::string html = text.str();
@@ -105,7 +108,7 @@ TEST(PublicFiles, EveryBmpsuiteFileReadAsAnImageIsItsReference) {
         const std::string bmp = src.substr(src.find_last_of('/') + 1), ref = reference;
         reference.clear();
         ++images;
-        const std::string path = kTestData + "/bmpsuite/html/" + src;
+        const std::string path = sets + "/bmpsuite/html/" + src;
         fixture::Result r = fixture::run(read_bmp, path, 0);
         if (r.status != IMAGE_OK) continue;
         // RLE8 delta escapes are read as absolute runs of two pixels, so this file, made of
@@ -113,7 +116,7 @@ TEST(PublicFiles, EveryBmpsuiteFileReadAsAnImageIsItsReference) {
         if (bmp == "pal8rletrns.bmp") continue;
         ASSERT_FALSE(ref.empty()) << bmp;
         r = fixture::run(read_bmp, path, size_t(r.width) * r.height * 3);
-        expect_matches(r, read_reference(kTestData + "/bmpsuite/html/" + ref), 3, 8, false, bmp);
+        expect_matches(r, read_reference(sets + "/bmpsuite/html/" + ref), 3, 8, false, bmp);
         ++compared;
     }
     EXPECT_GT(images, 80u);   // the page was read
@@ -121,6 +124,8 @@ TEST(PublicFiles, EveryBmpsuiteFileReadAsAnImageIsItsReference) {
 }
 
 TEST(PublicFiles, TruevisionTrueColourFilesMatchTheirReferences) {
+    SKIP_WITHOUT_PUBLIC_SETS();
+    const std::string sets = public_sets::root();
     // The origin bit is not read: files marked top-left come out upside down against references
     // that honour it. 16-bit colours are compared in their five stored bits, and not in alpha.
     const struct {
@@ -148,13 +153,13 @@ TEST(PublicFiles, TruevisionTrueColourFilesMatchTheirReferences) {
         {"XING_T32.TGA", 4, 8, true},
     };
     for (const auto& c : cases) {
-        std::string path = kTestData + "/tga-truevision/" + c.file;
+        std::string path = sets + "/tga-truevision/" + c.file;
         fixture::Result r = fixture::run(read_tga, path, 0);
         // run() copies nothing without a size; read again with the size the header gave.
         ASSERT_EQ(r.status, IMAGE_OK) << c.file;
         r = fixture::run(read_tga, path, size_t(r.width) * r.height * r.channels);
         expect_matches(r,
-                       read_reference(kTestData + "/tga-truevision/reference/" + c.file + ".png"),
+                       read_reference(sets + "/tga-truevision/reference/" + c.file + ".png"),
                        c.channels,
                        c.bits,
                        c.top_origin,
@@ -164,11 +169,13 @@ TEST(PublicFiles, TruevisionTrueColourFilesMatchTheirReferences) {
 
 // Grey files have no colour map; their indices go through the grey ramp and match the reference.
 TEST(PublicFiles, GreyTruevisionFilesMatchTheirReferences) {
+    SKIP_WITHOUT_PUBLIC_SETS();
+    const std::string sets = public_sets::root();
     for (const char* file : {"UBW8.TGA", "CBW8.TGA"}) {
-        std::string path = kTestData + "/tga-truevision/" + file;
+        std::string path = sets + "/tga-truevision/" + file;
         fixture::Result r = fixture::run(read_tga, path, 128 * 128 * 3);
         expect_matches(r,
-                       read_reference(kTestData + "/tga-truevision/reference/" + file + ".png"),
+                       read_reference(sets + "/tga-truevision/reference/" + file + ".png"),
                        3,
                        8,
                        false,
@@ -189,8 +196,10 @@ size_t dds_bytes(uint32_t width, uint32_t height, uint32_t format) {
 }
 
 TEST(PublicFiles, EveryFileThroughEveryReaderYieldsAStatusOrAWholeImage) {
+    SKIP_WITHOUT_PUBLIC_SETS();
+    const std::string sets = public_sets::root();
     size_t files = 0, images = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(kTestData)) {
+    for (const auto& entry : fs::recursive_directory_iterator(sets)) {
         if (!entry.is_regular_file()) continue;
         ++files;
         std::string path = entry.path().string();
@@ -212,7 +221,7 @@ TEST(PublicFiles, EveryFileThroughEveryReaderYieldsAStatusOrAWholeImage) {
             EXPECT_EQ(r.pixels.size(), size) << path;
         }
     }
-    EXPECT_GT(files, 400u);  // the sets were found
+    EXPECT_GT(files, 400u) << "files under " << sets;  // the sets were found
     EXPECT_GT(images, 30u);
 }
 

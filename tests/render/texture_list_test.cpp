@@ -213,3 +213,25 @@ TEST(TextureList, NormalMapsComeFromGreyOrColourHeightMapsOnly) {
     r->uploadTextures();
     EXPECT_FALSE(r->makeNormalMap(0));  // uploaded: no pixels left
 }
+
+// A texture whose pixels were dropped before the upload has no OpenGL object; drawing with it
+// binds the default object, which has no image, not the texture the unit held before.
+TEST(TextureList, ATextureWithoutPixelsBindsNoImage) {
+    auto r = emptyRenderer();
+    const int kept = r->addRawTexture(copyOf({1, 2, 3, 4}), 2, 2, 1);
+    const int dropped = r->addRawTexture(copyOf({5, 6, 7, 8}), 2, 2, 1);
+    ImageTexture& lost = imageAt(*r, dropped);
+    std::free(lost.pixels);
+    lost.pixels = nullptr;
+    r->uploadTextures();
+    EXPECT_EQ(r->texture(dropped)->textureName, Texture::noObject);
+
+    r->setTextures(kept, -1, -1);
+    r->apply();
+    glrec::clearLog();
+    r->setTextures(dropped, -1, -1);
+    r->apply();
+    EXPECT_EQ(glrec::callsNamed("glBindTexture"),
+              (std::vector<Call>{Call("glBindTexture", {GL_TEXTURE_2D, 0})}))
+        << glrec::dump();
+}

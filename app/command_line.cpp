@@ -1,0 +1,44 @@
+#include "app/command_line.h"
+
+#include <cstdio>
+#include <cstring>
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+    CommandLine line;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--window") == 0) {
+            line.windowed = true;
+        } else if (std::strcmp(argv[i], "--help") == 0) {
+            if (line.action == CommandLine::Run) line.action = CommandLine::ShowUsage;
+        } else {
+            // A mistyped option must not start a full-screen mode switch the user did not ask
+            // for, even beside --help.
+            line.action = CommandLine::Refuse;
+            line.unknown = argv[i];
+            break;
+        }
+    }
+    return line;
+}
+
+const char* UsageText() {
+    return "usage: gobo [--window]\n"
+           "A lamp circles over a wooden floor and projects its image onto it.\n"
+           "Starts full screen, switching the display to the mode nearest 1024x768, 32 bits,\n"
+           "85 Hz; Alt+Enter switches to a window and back.\n"
+           "  --window   start in a 1024x768 window at the top left; the display mode is left\n"
+           "             alone\n"
+           "  --help     print this and exit\n"
+           "Keys: the mouse looks around; the arrows move, Ctrl and Shift rise and sink; Enter\n"
+           "puts the camera back; Space hides the frame rate; Escape releases the mouse in a\n"
+           "window and otherwise quits.\n";
+}
+
+int AnswerCommandLine(const CommandLine& line) {
+    if (line.action == CommandLine::ShowUsage) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    std::fprintf(stderr, "gobo: unknown argument '%s'\n%s", line.unknown, UsageText());
+    return 2;
+}

@@ -1,0 +1,147 @@
+// What gobo does before it draws: its command line, and its refusal to run where nobody would see
+// it. gobo-capture, which needs no display, keeps working without one.
+#include "tests/e2e/finished_run.h"
+#include "tests/e2e/x_program.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace e2e;
+using namespace std::chrono_literals;
+
+RunSpec inBin(const std::string& program, std::vector<std::string> args) {
+    RunSpec spec;
+    spec.program = "./" + program;
+    spec.args = std::move(args);
+    spec.workingDirectory = binDir;
+    spec.limit = 20s;
+    return spec;
+}
+
+long countOf(const std::string& text, const std::string& what) {
+    long n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+long lines(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
+
+TEST(CommandLine, HelpPrintsTheUsageAndAnythingElseIsRefusedWithIt) {
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* unknown;  // named on the standard error, or null for --help
+    } cases[] = {
+        {{"--help"}, 0, nullptr},
+        {{"--window", "--help"}, 0, nullptr},
+        {{"--bogus"}, 2, "'--bogus'"},
+        {{"--window", "extra"}, 2, "'extra'"},
+        {{"--help", "-x"}, 2, "'-x'"},
+        {{""}, 2, "''"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const FinishedRun run = runToEnd(inBin("gobo", c.args));
+        ASSERT_TRUE(run.ended) << "it answers and ends, without opening a window";
+        EXPECT_EQ(run.status, c.status);
+        const std::string& usage = c.unknown ? run.err : run.out;
+        EXPECT_NE(usage.find("usage: gobo [--window]"), std::string::npos) << usage;
+        EXPECT_NE(usage.find("--help"), std::string::npos);
+        if (c.unknown) {
+            EXPECT_EQ(run.out, "");
+            EXPECT_NE(run.err.find(std::string("unknown argument ") + c.unknown), std::string::npos)
+                << run.err;
+        } else {
+            EXPECT_EQ(run.err, "");
+        }
+    }
+}
+
+TEST(CommandLine, CaptureHelpListsEveryOption) {
+    const FinishedRun run = runToEnd(inBin("gobo-capture", {"--help"}));
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.status, 0);
+    for (const char* option : {"--times", "--out", "--frames", "--startup", "gobo-startup-peer"})
+        EXPECT_NE(run.out.find(option), std::string::npos) << option << " in\n" << run.out;
+}
+
+// No X server to be found: unset, or naming one that is not there.
+TEST(NoDisplay, GoboSaysSoInOneLineAndEndsAtOnceWithStatusOne) {
+    const std::vector<std::pair<std::string, std::string>> displays[] = {
+        {},
+        {{"DISPLAY", ":4242"}},
+    };
+    for (const auto& display : displays) {
+        SCOPED_TRACE(display.empty() ? "DISPLAY unset" : display[0].second);
+        RunSpec spec = inBin("gobo", {});
+        spec.unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+        spec.set = display;
+        const FinishedRun run = runToEnd(spec);
+        ASSERT_TRUE(run.ended) << "it does not go on drawing for nobody";
+        EXPECT_EQ(run.status, 1);
+        EXPECT_LT(run.took, 1000ms);
+        EXPECT_EQ(lines(run.err), 1) << run.err;
+        for (const char* word : {"display", "gobo-capture", "xvfb-run"})
+            EXPECT_NE(run.err.find(word), std::string::npos) << word << " in " << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(NoDisplay, CaptureStillWritesFrames) {
+    const std::string prefix = binDir + "/no-display-" + std::to_string(getpid());
+    RunSpec spec = inBin("gobo-capture", {"--times", "0", "--out", prefix});
+    spec.unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    const FinishedRun run = runToEnd(spec);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string frame = prefix + "-0.png";
+    EXPECT_GT(std::filesystem::file_size(frame), 10000u);
+    std::filesystem::remove(frame);
+}
+
+// --window starts where Alt+Enter leaves a full-screen start: a window at the top left with mouse
+// look on, so the first Escape frees the cursor and only the second quits; and the display's
+// modes are never even looked at. The full-screen start, beside it, does look at them.
+TEST(CommandLine, WindowStartsInAWindowWithoutTouchingTheDisplayMode) {
+    XServer x;
+    ASSERT_NE(x.display(), nullptr) << "no X display";
+    {
+        Program gobo(Program::Environment{});
+        ASSERT_EQ(x.waitForWindows("OpenGL", 30s).size(), 1u);
+        EXPECT_NE(gobo.log().find("modes listed"), std::string::npos);
+    }
+    const auto gone = Clock::now() + 10s;
+    while (!x.windowsNamed("OpenGL").empty() && Clock::now() < gone)
+        std::this_thread::sleep_for(50ms);
+
+    Program gobo(Program::Environment{}, "", {"--window"});
+    const std::vector<Window> windows = x.waitForWindows("OpenGL", 30s);
+    ASSERT_EQ(windows.size(), 1u);
+    const auto drawn = Clock::now() + 30s;
+    while (countOf(gobo.log(), "view ") < 3 && Clock::now() < drawn)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_GE(countOf(gobo.log(), "view "), 3) << "it draws";
+    const XServer::Geometry g = x.geometry(windows[0]);
+    EXPECT_EQ(g.x, 0);
+    EXPECT_EQ(g.y, 0);
+    EXPECT_EQ(g.width, 1024);
+    EXPECT_EQ(g.height, 768);
+    EXPECT_TRUE(x.cursorInvisible()) << "mouse look is on";
+    EXPECT_EQ(gobo.log().find("modes listed"), std::string::npos) << gobo.log().substr(0, 400);
+
+    ASSERT_EQ(std::system("xdotool key Escape"), 0);
+    EXPECT_FALSE(gobo.waitForExit(500ms).has_value()) << "the first Escape does not quit";
+    EXPECT_FALSE(x.cursorInvisible()) << "it shows the cursor";
+    ASSERT_EQ(std::system("xdotool key Escape"), 0);
+    const std::optional<int> status = gobo.waitForExit(15s);
+    ASSERT_TRUE(status.has_value()) << "the second Escape quits";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+}
+
+}  // namespace
