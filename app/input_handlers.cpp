@@ -11,7 +11,7 @@ bool recentreToggle = false;
 
 }  // namespace
 
-void CMainFrame::OnKeyDown(UINT nChar, UINT, UINT) {
+void CMainFrame::OnKeyDown(UINT nChar, UINT, UINT nFlags) {
     m_keys[nChar & 0xFF] = true;
     if (nChar == VK_ESCAPE) {
         // In a window the first Escape only releases the mouse; otherwise it quits.
@@ -23,6 +23,11 @@ void CMainFrame::OnKeyDown(UINT nChar, UINT, UINT) {
         }
     }
     if (nChar == VK_SPACE) m_showFrameRate = !m_showFrameRate;
+    // F1 to F5 switch the passes, F6 pauses; once per press, so a held key does not flicker.
+    if (nFlags & KF_REPEAT) return;
+    if (nChar >= VK_F1 && nChar < VK_F1 + scenePassCount)
+        m_passOn[nChar - VK_F1] = !m_passOn[nChar - VK_F1];
+    if (nChar == VK_F6) m_paused = !m_paused;
 }
 
 void CMainFrame::OnKeyUp(UINT nChar, UINT, UINT) { m_keys[nChar & 0xFF] = false; }

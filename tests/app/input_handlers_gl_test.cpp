@@ -142,6 +142,30 @@ TEST_F(Handlers, SpaceTogglesTheReadOutOnEveryPressAndAutoRepeat) {
     EXPECT_FALSE(frame->m_keys[VK_SPACE]);
 }
 
+TEST_F(Handlers, FunctionKeysSwitchThePassesAndPauseOncePerPress) {
+    const SDL_Scancode keys[] = {
+        SDL_SCANCODE_F1, SDL_SCANCODE_F2, SDL_SCANCODE_F3, SDL_SCANCODE_F4, SDL_SCANCODE_F5};
+    for (int pass = 0; pass < scenePassCount; ++pass) {
+        SCOPED_TRACE(testing::Message() << "F" << pass + 1);
+        key(SDL_KEYDOWN, keys[pass]);
+        for (int other = 0; other < scenePassCount; ++other)
+            EXPECT_EQ(frame->m_passOn[other], other != pass) << "pass " << other;
+        key(SDL_KEYDOWN, keys[pass], 0, true);
+        EXPECT_FALSE(frame->m_passOn[pass]) << "an auto-repeat does not switch back";
+        key(SDL_KEYUP, keys[pass]);
+        key(SDL_KEYDOWN, keys[pass]);
+        key(SDL_KEYUP, keys[pass]);
+        EXPECT_TRUE(frame->m_passOn[pass]);
+    }
+    EXPECT_FALSE(frame->m_paused);
+    key(SDL_KEYDOWN, SDL_SCANCODE_F6);
+    key(SDL_KEYDOWN, SDL_SCANCODE_F6, 0, true);
+    EXPECT_TRUE(frame->m_paused);
+    key(SDL_KEYUP, SDL_SCANCODE_F6);
+    key(SDL_KEYDOWN, SDL_SCANCODE_F6);
+    EXPECT_FALSE(frame->m_paused);
+}
+
 TEST_F(Handlers, KeyStateFollowsKeyMessagesOnlyNotSystemKeys) {
     key(SDL_KEYDOWN, SDL_SCANCODE_LEFT);
     key(SDL_KEYDOWN, SDL_SCANCODE_RSHIFT, KMOD_RSHIFT);

@@ -151,11 +151,14 @@ public:
             _exit(127);
         }
         close(fds[1]);
-        // The server writes its display number once it accepts connections.
-        char buf[32] = {};
-        const ssize_t n = read(fds[0], buf, sizeof buf - 1);
+        // The server writes its display number once it accepts connections, then a newline in
+        // a write of its own; closing the pipe before that second write makes the server fail
+        // it and end, so the whole line is read first.
+        std::string line;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') line += c;
         close(fds[0]);
-        if (n > 0) m_display = ":" + std::to_string(std::atoi(buf));
+        if (!line.empty()) m_display = ":" + line;
     }
     ~OwnXvfb() { kill(); }
 

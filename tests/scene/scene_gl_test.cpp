@@ -13,9 +13,11 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "glext/gl_extensions.h"
+#include "platform/windows_types.h"
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "scene/camera.h"
@@ -241,6 +243,111 @@ TEST_F(SceneOnDriver, ShadowsNeverDarkenTheFloorBelowItsAmbient) {
         EXPECT_EQ(darker, 0);
         EXPECT_EQ(blackFloor, 0);
     }
+}
+
+// Paused, the particles and the lamp keep their places frame after frame while the camera still
+// moves; unpaused, they go on from where they stood.
+TEST_F(SceneOnDriver, PauseStopsTheSceneButNotTheCamera) {
+    TextureFolder folder;
+    setUp();
+    runTo(2);
+    const Vector3 lamp = scene.m_spotlight.position, camera = scene.m_cameraPos;
+    ASSERT_GT(scene.m_particles->particles.elementCount, 0);
+    const Vector3 particle = scene.m_particles->particles.elements[0].position;
+    const float elapsed = state.clock.elapsedTime;
+    scene.m_paused = true;
+    scene.m_keys[VK_UP] = true;
+    for (int i = 0; i < 30; ++i) renderSceneFrame(scene, state, 1.0f / 60);
+    scene.m_keys[VK_UP] = false;
+    EXPECT_EQ(state.clock.elapsedTime, elapsed);
+    EXPECT_EQ(lengthSquared(scene.m_spotlight.position - lamp), 0);
+    EXPECT_EQ(lengthSquared(scene.m_particles->particles.elements[0].position - particle), 0);
+    EXPECT_GT(lengthSquared(scene.m_cameraPos - camera), 100);
+    scene.m_paused = false;
+    renderSceneFrame(scene, state, 1.0f / 60);
+    EXPECT_FLOAT_EQ(state.clock.elapsedTime, elapsed + 1.0f / 60);
+    EXPECT_GT(lengthSquared(scene.m_particles->particles.elements[0].position - particle), 0);
+}
+
+// Each pass switched off alone changes the frame the way that pass draws: the housing's metal
+// goes, the floor darkens without its light or its wood, brightens without the shadows, and the
+// smoke no longer brightens. The frame after the switches is the full one again.
+TEST_F(SceneOnDriver, EachPassSwitchedOffTakesItsPartAway) {
+    TextureFolder folder;
+    setUp();
+    runTo(6);
+    scene.m_showFrameRate = false;
+    redraw();
+    Frame full;
+    struct Case {
+        ScenePass pass;
+        int darker, brighter;  // least pixels that change so, of a quarter sampled
+        bool oneWay;           // and none the other way
+    };
+    // Without the wood the floor shows its light as grey: darker mostly, brighter where the wood
+    // is dark.
+    const Case cases[] = {{LampHousingPass, 20, 0, true},
+                          {FloorLightingPass, 5000, 0, true},
+                          {ParticleShadowsPass, 0, 500, true},
+                          {FloorColourPass, 5000, 0, false},
+                          {LitParticlesPass, 1000, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pass);
+        scene.m_passOn[c.pass] = false;
+        redraw();
+        scene.m_passOn[c.pass] = true;
+        Frame without;
+        int darker = 0, brighter = 0;
+        for (int y = 0; y < height; y += 2) {
+            for (int x = 0; x < width; x += 2) {
+                const int d = without.at(x, y).sum() - full.at(x, y).sum();
+                darker += d < -30;
+                brighter += d > 30;
+            }
+        }
+        EXPECT_GE(darker, c.darker);
+        EXPECT_GE(brighter, c.brighter);
+        if (c.oneWay) {
+            EXPECT_EQ(c.darker ? brighter : darker, 0);
+        }
+    }
+    redraw();
+    Frame again;
+    int changed = 0;
+    for (int y = 0; y < height; y += 2)
+        for (int x = 0; x < width; x += 2) changed += again.at(x, y).sum() != full.at(x, y).sum();
+    EXPECT_EQ(changed, 0);
+}
+
+// The lit particles brighten as a screen: frame + colour x (1 - frame). Over black the pass
+// leaves its own colour c; over grey g, a screen gives g + c (1 - g) where adding would give
+// g + c, so the two frames tell the blends apart pixel by pixel.
+TEST_F(SceneOnDriver, LitParticlesBlendAsAScreen) {
+    TextureFolder folder;
+    setUp();
+    runTo(6);
+    scene.m_showFrameRate = false;
+    for (int p = 0; p < scenePassCount; ++p) scene.m_passOn[p] = p == LitParticlesPass;
+    redraw();
+    Frame overBlack;
+    glClearColor(0.5f, 0.5f, 0.5f, 1);
+    redraw();
+    glClearColor(0, 0, 0, 0);
+    Frame overGrey;
+
+    int checked = 0, screened = 0;
+    for (int y = 0; y < height; y += 2) {
+        for (int x = 0; x < width; x += 2) {
+            const Pixel c = overBlack.at(x, y), g = overGrey.at(x, y);
+            for (auto [colour, result] : {std::pair{c.r, g.r}, {c.g, g.g}, {c.b, g.b}}) {
+                if (colour < 40 || colour > 200) continue;
+                ++checked;
+                screened += std::abs(result - (128 + colour * 127 / 255.0)) <= 3;
+            }
+        }
+    }
+    EXPECT_GT(checked, 2000);
+    EXPECT_EQ(screened, checked);
 }
 
 TEST_F(SceneOnDriver, LampHousingParticlesAndShadowsAndTheReadOut) {

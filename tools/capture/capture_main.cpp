@@ -3,8 +3,12 @@
 //                                                  PREFIX-<time>.png of the frame at each time
 //   gobo-capture --frames N                        N frames back to back on the real clock;
 //                                                  prints frames per second and CPU time
+//   gobo-capture --frames N --pass-costs           N frames alternating with every pass and
+//                                                  without each one; prints each pass's cost
 //   gobo-capture --startup                         time from main to the first frame swapped,
 //                                                  by phase, then the set-up's parts apart
+//   --passes 1,2,4 (with --times or --frames)      draws only the passes listed, numbered as
+//                                                  the demo's keys F1 to F5
 // Like the demo it reads ../Textures relative to the working directory.
 #include <GL/gl.h>
 
@@ -28,6 +32,7 @@
 #include "scene/particle_system.h"
 #include "scene/scene_frame.h"
 #include "scene/scene_setup.h"
+#include "tools/capture/pass_costs.h"
 #include "tools/capture/png_writer.h"
 
 namespace {
@@ -68,6 +73,25 @@ bool parseTimes(const char* list, std::vector<CaptureTime>& times) {
     std::sort(times.begin(), times.end(), [](const CaptureTime& a, const CaptureTime& b) {
         return a.frame < b.frame;
     });
+    return true;
+}
+
+// A comma-separated list of pass numbers 1 to 5, each at most once; empty leaves every pass off.
+bool parsePasses(const char* list, bool passOn[scenePassCount]) {
+    for (int p = 0; p < scenePassCount; ++p) passOn[p] = false;
+    std::string all(list);
+    size_t start = 0;
+    while (start < all.size()) {
+        size_t end = all.find(',', start);
+        if (end == std::string::npos) end = all.size();
+        const std::string text = all.substr(start, end - start);
+        if (text.size() != 1 || text[0] < '1' || text[0] >= '1' + scenePassCount) return false;
+        bool& on = passOn[text[0] - '1'];
+        if (on) return false;
+        on = true;
+        start = end + 1;
+        if (end < all.size() && start == all.size()) return false;  // a trailing comma
+    }
     return true;
 }
 
@@ -175,8 +199,9 @@ int measureStartUp(double mainStart, double windowReady, double extensionsReady,
 }
 
 const char usageText[] =
-    "usage: gobo-capture --times T1,T2,... --out PREFIX\n"
-    "       gobo-capture --frames N\n"
+    "usage: gobo-capture --times T1,T2,... --out PREFIX [--passes P1,P2,...]\n"
+    "       gobo-capture --frames N [--passes P1,P2,...]\n"
+    "       gobo-capture --frames N --pass-costs\n"
     "       gobo-capture --startup\n"
     "       gobo-capture --help\n"
     "Runs gobo's own scene set-up and frame in a hidden 1024x768 window; needs no display.\n"
@@ -186,6 +211,13 @@ const char usageText[] =
     "  --frames N\n"
     "        draws N frames back to back on the real clock; prints frames per second and\n"
     "        CPU milliseconds per frame\n"
+    "  --passes P1,P2,...\n"
+    "        draws only the passes listed (all by default), numbered as the demo's keys\n"
+    "        F1 to F5: 1 lamp housing, 2 floor lighting, 3 particle shadows, 4 floor colour,\n"
+    "        5 lit particles; an empty list draws none of them\n"
+    "  --frames N --pass-costs\n"
+    "        N frames alternating between every pass and every pass but one; prints each\n"
+    "        pass's median cost per frame\n"
     "  --startup\n"
     "        the time from main to the first frame swapped, by phase, then the set-up's\n"
     "        parts one by one; gobo-startup-peer, beside it, opens the same window and\n"
@@ -225,10 +257,19 @@ int main(int argc, char** argv) {
         releaseScene(scene);
         return status;
     }
+    bool passOn[scenePassCount] = {true, true, true, true, true};
+    bool passesGiven = false, passCosts = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "--pass-costs") {
+            passCosts = true;
+            continue;
+        }
         if (i + 1 >= argc) return usage();
-        if (arg == "--times") {
+        if (arg == "--passes") {
+            if (!parsePasses(argv[++i], passOn)) return usage();
+            passesGiven = true;
+        } else if (arg == "--times") {
             if (!parseTimes(argv[++i], times)) return usage();
         } else if (arg == "--out") {
             prefix = argv[++i];
@@ -240,13 +281,17 @@ int main(int argc, char** argv) {
         }
     }
     if (times.empty() == (frames == 0) || (!times.empty() && prefix.empty())) return usage();
+    // The costs are measured against every pass; a chosen set would leave them without a base.
+    if (passCosts && (frames == 0 || passesGiven)) return usage();
 
     platform::HiddenGlWindow window(captureWidth, captureHeight, captureBits);
     if (!windowUsable(window) || !loadExtensions(window)) return 1;
     SceneState scene;
     setUpScene(scene);
-    int status =
-        frames ? runFrames(window, scene, frames) : captureTimes(window, scene, times, prefix);
+    std::copy(passOn, passOn + scenePassCount, scene.m_passOn);
+    int status = passCosts ? measurePassCosts(window, scene, frames)
+                 : frames  ? runFrames(window, scene, frames)
+                           : captureTimes(window, scene, times, prefix);
     releaseScene(scene);
     return status;
 }
