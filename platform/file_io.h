@@ -49,3 +49,8 @@ LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWOR
 BOOL UnmapViewOfFile(LPCVOID address);
 
 BOOL CloseHandle(HANDLE object);
+
+// The executable's full path (/proc/self/exe) for a null module, the only one there is. Returns
+// the characters copied without the terminating null; 0 on failure; nSize when the path had to
+// be cut short (still null-terminated), as Windows does.
+DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD nSize);
