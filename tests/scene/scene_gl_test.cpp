@@ -297,6 +297,19 @@ TEST_F(SceneOnDriver, EachPassSwitchedOffTakesItsPartAway) {
         redraw();
         scene.m_passOn[c.pass] = true;
         Frame without;
+        if (c.pass == FloorLightingPass) {
+            // Without the lamp's light the shadows have nothing to take: the ambient floor shows.
+            for (int p = 0; p < scenePassCount; ++p)
+                scene.m_passOn[p] = p == LampHousingPass || p == FloorColourPass;
+            redraw();
+            for (bool& on : scene.m_passOn) on = true;
+            Frame ambient;
+            int belowAmbient = 0;
+            for (int y = 0; y < height; y += 2)
+                for (int x = 0; x < width; x += 2)
+                    belowAmbient += without.at(x, y).sum() < ambient.at(x, y).sum();
+            EXPECT_EQ(belowAmbient, 0);
+        }
         int darker = 0, brighter = 0;
         for (int y = 0; y < height; y += 2) {
             for (int x = 0; x < width; x += 2) {
