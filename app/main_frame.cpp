@@ -8,6 +8,7 @@
 #include "glext/gl_extensions.h"
 #include "platform/gl_window.h"
 #include "platform/user.h"
+#include "platform/wgl.h"
 #include "scene/scene_setup.h"
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
@@ -79,11 +80,17 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     SetFocus();
 
     // The device context, the pixel format with m_bits of colour and the context made current.
-    // Without a context the extension strings read empty and the check below reports every
-    // requirement missing.
     platform::createWindowContext(m_hWnd, m_bits, m_hDC, m_hRC);
 
     ShowCursor(FALSE);  // mouse look is on from the start
+    if (!m_hRC) {
+        // Nothing can be drawn and no extension can be asked for; say why, and close as the
+        // failed check below does.
+        MessageBox(NoContextText(wglCreateContextFailure()), "No OpenGL context", MB_OK);
+        m_renderer = nullptr;
+        PostMessage(WM_CLOSE, 0, 0);
+        return 0;
+    }
     m_clockFrequency = CalibrateClock();
     glext::loadGlExtensions(m_hDC);
 

@@ -9,6 +9,18 @@ void appendLine(RequiredExtensions& check, bool supported, const char* line) {
     (supported ? check.supported : check.missing) += line;
 }
 
+// The floor pass draws with four texture units at once, and the passes call these entry points
+// without looking at a flag: a driver that lists the extension but falls short must be refused
+// here, not found out by a null call in the first frame.
+bool multitextureUsable() {
+    if (!glext::hasArbMultitexture || !glext::glActiveTextureARB || !glext::glMultiTexCoord2fARB ||
+        !glext::glMultiTexCoord3fARB)
+        return false;
+    GLint units = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &units);
+    return units >= 4;
+}
+
 }  // namespace
 
 RequiredExtensions CheckRequiredExtensions() {
@@ -18,9 +30,13 @@ RequiredExtensions CheckRequiredExtensions() {
     appendLine(check,
                glext::hasArbTextureEnvCrossbar || glext::hasNvTextureEnvCombine4,
                "GL_ARB_texture_env_crossbar/GL_NV_texture_env_combine4\n");
-    appendLine(check, glext::hasExtBlendSubtract, "GL_EXT_blend_subtract\n");
-    appendLine(check, glext::hasExtTexture3D, "GL_EXT_texture3D\n");
+    // The frame commits the blend equation and the set-up uploads the light volume through
+    // these pointers, so a listed extension whose function is missing does not count either.
+    appendLine(
+        check, glext::hasExtBlendSubtract && glext::glBlendEquationEXT, "GL_EXT_blend_subtract\n");
+    appendLine(check, glext::hasExtTexture3D && glext::glTexImage3DEXT, "GL_EXT_texture3D\n");
     appendLine(check, glext::hasExtTextureEdgeClamp, "GL_EXT_texture_edge_clamp\n");
+    appendLine(check, multitextureUsable(), "GL_ARB_multitexture\n");
     return check;
 }
 
@@ -32,5 +48,12 @@ CString MissingExtensionsText(const RequiredExtensions& check) {
         "driver you're using:\n\n";
     text += check.missing;
     text += "\nThis application will now exit.";
+    return text;
+}
+
+CString NoContextText(const char* reason) {
+    CString text = "No OpenGL context could be created for the window:\n\n";
+    text += reason;
+    text += "\n\nThis application will now exit.";
     return text;
 }

@@ -14,3 +14,7 @@ RequiredExtensions CheckRequiredExtensions();
 
 // The box's text for the two lists.
 CString MissingExtensionsText(const RequiredExtensions& check);
+
+// The text of the box shown instead when no OpenGL context could be made at all, with the
+// reason SDL gave; a list of extensions would only say that all of them are missing.
+CString NoContextText(const char* reason);

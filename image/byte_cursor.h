@@ -74,9 +74,12 @@ struct ByteCursor {
     }
 };
 
-// Neither side of an image may exceed this, nor may one buffer exceed IMAGE_MAX_BYTES.
+// Neither side of an image may exceed this, nor may one buffer exceed IMAGE_MAX_BYTES. A buffer
+// is a texture on its way to the driver: 256 MiB is an 8192 by 8192 RGBA texture, and with the
+// resampled copy, the generated mip levels and the driver's own copy the upload of one already
+// takes several times that, so a file asking for more is refused before anything is allocated.
 constexpr uint32_t IMAGE_MAX_DIMENSION = 1u << 16;
-constexpr size_t IMAGE_MAX_BYTES = size_t(1) << 30;
+constexpr size_t IMAGE_MAX_BYTES = size_t(256) << 20;
 
 inline bool checked_mul(size_t a, size_t b, size_t* out) {
     return !__builtin_mul_overflow(a, b, out);

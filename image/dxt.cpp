@@ -140,6 +140,7 @@ int dxt_decompress(unsigned char** pixels, uint32_t* width, uint32_t* height, ui
     const int kind = int(*dataFormat & ~IMAGE_MIPMAPS);
     const std::size_t bytes = mip_chain_size(*width, *height, *channels);
     unsigned char* plain = alloc_pixels(bytes);
+    if (plain == nullptr) return IMAGE_DECODE_FAILED;
 
     const unsigned char* src = *pixels;
     unsigned char* dst = plain;

@@ -1,5 +1,6 @@
 #include "image/upload.h"
 
+#include "image/pixel_buffer.h"
 #include "math/scalar.h"
 
 #include <cstdlib>
@@ -57,11 +58,11 @@ void mip_reduce(unsigned char* dst, const unsigned char* src, uint32_t width, ui
     }
 }
 
-void upload_mip_chain(GLenum target, const unsigned char* pixels, uint32_t width, uint32_t height,
+bool upload_mip_chain(GLenum target, const unsigned char* pixels, uint32_t width, uint32_t height,
                       GLenum internalFormat, GLenum pixelFormat, uint32_t channels, int flags) {
     // Every level below the base fits in the base level's size, so one allocation serves them all.
-    unsigned char* scratch =
-        static_cast<unsigned char*>(std::malloc(std::size_t(width) * height * channels));
+    unsigned char* scratch = alloc_pixels(std::size_t(width) * height * channels);
+    if (scratch == nullptr) return false;
     glTexImage2D(target,
                  0,
                  GLint(internalFormat),
@@ -89,4 +90,5 @@ void upload_mip_chain(GLenum target, const unsigned char* pixels, uint32_t width
         next += std::size_t(width) * height * channels;
     }
     std::free(scratch);
+    return true;
 }

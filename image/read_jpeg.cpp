@@ -8,6 +8,35 @@
 
 #include <jpeglib.h>
 
+// Files of several scans (progressive ones among them) keep every coefficient of the image until
+// the last scan, 64 of 2 bytes per block, in the library's own memory.
+static size_t coefficient_bytes(const jpeg_decompress_struct& decoder) {
+    if (!jpeg_has_multiple_scans(const_cast<jpeg_decompress_struct*>(&decoder))) return 0;
+    size_t total = 0;
+    for (int ci = 0; ci < decoder.num_components; ++ci) {
+        const jpeg_component_info& c = decoder.comp_info[ci];
+        size_t columns = (size_t(c.width_in_blocks) + c.h_samp_factor - 1) / c.h_samp_factor;
+        size_t rows = (size_t(c.height_in_blocks) + c.v_samp_factor - 1) / c.v_samp_factor;
+        size_t blocks = 0, bytes = 0;
+        if (!checked_mul(columns * c.h_samp_factor, rows * c.v_samp_factor, &blocks) ||
+            !checked_mul(blocks, sizeof(JBLOCK), &bytes) || !checked_add(total, bytes, &total))
+            return SIZE_MAX;
+    }
+    return total;
+}
+
+// What the header asks for, before the library allocates anything for the image: the output
+// within the buffer cap, and what a multi-scan file makes the library hold within it too. A small
+// file claiming a huge picture would otherwise have the library take (and touch) gigabytes.
+static bool header_within_caps(const jpeg_decompress_struct& decoder) {
+    size_t output = 0;
+    return image_bytes(decoder.image_width,
+                       decoder.image_height,
+                       uint32_t(decoder.num_components),
+                       &output) &&
+           coefficient_bytes(decoder) <= IMAGE_MAX_BYTES;
+}
+
 // Stops a decompression that has started but whose output we cannot take, and releases
 // everything the read holds.
 static int32_t abandon_jpeg(jpeg_decompress_struct* decoder, FILE* file, int32_t status) {
@@ -32,6 +61,10 @@ int32_t read_jpeg(const char* path, unsigned char** pixels, uint32_t* width, uin
     }
     jpeg_stdio_src(&decoder, file);
     jpeg_read_header(&decoder, TRUE);
+    if (!header_within_caps(decoder)) return abandon_jpeg(&decoder, file, IMAGE_UNSUPPORTED);
+    // A bound on the library's whole-image arrays, should its own sizes exceed the estimate;
+    // past it the library ends the program through its error exit rather than swap.
+    decoder.mem->max_memory_to_use = long(2 * IMAGE_MAX_BYTES);
     jpeg_start_decompress(&decoder);
 
     // With the default parameters the library delivers as many components per pixel as the file

@@ -71,25 +71,36 @@ void upload_stored_chain(GLenum target, const unsigned char* data, uint32_t w, u
 // Resampling to power-of-two sides. DXT blocks are decoded first, since resampling reads texels,
 // and a stored chain is dropped, since its levels no longer fit the new base level; the levels
 // are then made as for any plain image.
-void fit_to_powers_of_two(unsigned char** pixels, uint32_t* width, uint32_t* height,
+bool fit_to_powers_of_two(unsigned char** pixels, uint32_t* width, uint32_t* height,
                           uint32_t* channels, uint32_t* dataFormat, GLenum* internalFormat) {
     const uint32_t w = nearest_pow2(*width), h = nearest_pow2(*height);
-    if (w == *width && h == *height) return;
+    if (w == *width && h == *height) return true;
     const uint32_t kind = *dataFormat & ~IMAGE_MIPMAPS;
     if (kind >= IMAGE_DXT1 && kind <= IMAGE_DXT5) {
-        dxt_decompress(pixels, width, height, channels, dataFormat);
+        if (dxt_decompress(pixels, width, height, channels, dataFormat) != 0) return false;
         *internalFormat = decoded_format(*channels);
     }
     if (kind <= IMAGE_DXT5) *dataFormat &= ~IMAGE_MIPMAPS;
-    image_resize(pixels, width, height, channels, w, h);
+    return image_resize(pixels, width, height, channels, w, h);
+}
+
+// The sides the image goes up with, after resampling, within what the driver takes; asked before
+// anything is decoded or resampled, since both cost memory in proportion to the sides.
+bool driver_takes_size(uint32_t width, uint32_t height) {
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
+    return most > 0 && nearest_pow2(width) <= uint32_t(most) &&
+           nearest_pow2(height) <= uint32_t(most);
 }
 
 }  // namespace
 
-void upload_image_2d(GLenum target, unsigned char** pixels, uint32_t* width, uint32_t* height,
+bool upload_image_2d(GLenum target, unsigned char** pixels, uint32_t* width, uint32_t* height,
                      uint32_t* channels, uint32_t* dataFormat, GLenum* internalFormat,
                      GLenum* minFilter, int flags) {
-    fit_to_powers_of_two(pixels, width, height, channels, dataFormat, internalFormat);
+    if (!driver_takes_size(*width, *height) ||
+        !fit_to_powers_of_two(pixels, width, height, channels, dataFormat, internalFormat))
+        return false;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const GLenum format = pixel_format(*channels);
     const uint32_t kind = *dataFormat & ~IMAGE_MIPMAPS;
@@ -99,17 +110,19 @@ void upload_image_2d(GLenum target, unsigned char** pixels, uint32_t* width, uin
         if (driver_takes_s3tc() && (storedChain || !needs_mipmaps(*minFilter))) {
             *internalFormat = compressed_format(kind, *channels);
             upload_compressed(target, *pixels, *width, *height, *internalFormat, kind, storedChain);
-            return;
+            return true;
         }
-        dxt_decompress(pixels, width, height, channels, dataFormat);
+        if (dxt_decompress(pixels, width, height, channels, dataFormat) != 0) return false;
         *internalFormat = decoded_format(*channels);
     } else if (kind != IMAGE_PLAIN) {
-        return;
+        return false;
     }
 
-    if (storedChain)
+    if (storedChain) {
         upload_stored_chain(target, *pixels, *width, *height, *internalFormat, format, *channels);
-    else if (!needs_mipmaps(*minFilter))
+        return true;
+    }
+    if (!needs_mipmaps(*minFilter)) {
         glTexImage2D(target,
                      0,
                      GLint(*internalFormat),
@@ -119,7 +132,8 @@ void upload_image_2d(GLenum target, unsigned char** pixels, uint32_t* width, uin
                      format,
                      GL_UNSIGNED_BYTE,
                      *pixels);
-    else
-        upload_mip_chain(
-            target, *pixels, *width, *height, *internalFormat, format, *channels, flags);
+        return true;
+    }
+    return upload_mip_chain(
+        target, *pixels, *width, *height, *internalFormat, format, *channels, flags);
 }

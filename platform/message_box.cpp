@@ -1,6 +1,8 @@
 // Message boxes as SDL's simple message box, which blocks until it is dismissed.
 #include "platform/sdl_backend.h"
 
+#include <cstdio>
+
 int MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
     if (!platform::videoReady()) return 0;
     Uint32 flags = 0;  // no icon unless one is asked for
@@ -11,9 +13,11 @@ int MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
     default: break;
     }
     SDL_Window* owner = IsWindow(hWnd) ? hWnd->window : nullptr;
-    // Windows' default caption.
-    if (SDL_ShowSimpleMessageBox(
-            flags, lpCaption ? lpCaption : "Error", lpText ? lpText : "", owner) != 0)
-        return 0;
-    return IDOK;
+    const char* caption = lpCaption ? lpCaption : "Error";  // Windows' default caption
+    const char* text = lpText ? lpText : "";
+    if (SDL_ShowSimpleMessageBox(flags, caption, text, owner) == 0) return IDOK;
+    // The box could not open (an X server without the fonts it needs): what it had to say must
+    // still reach the user, so it goes to the standard error stream.
+    std::fprintf(stderr, "%s (no message box: %s)\n%s\n", caption, SDL_GetError(), text);
+    return 0;
 }

@@ -2,10 +2,15 @@
 #include "platform/wgl.h"
 #include "platform/sdl_backend.h"
 
+#include <string>
+
 namespace {
 
 HDC currentDC = nullptr;
 HGLRC currentRC = nullptr;
+
+// Why the last wglCreateContext failed, in SDL's and the driver's words.
+std::string contextFailure;
 
 // The one format the windows offer: RGBA, double-buffered, 24-bit depth (see CWnd::CreateEx).
 constexpr int windowPixelFormat = 1;
@@ -42,12 +47,23 @@ BOOL SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* ppfd) {
 }
 
 HGLRC wglCreateContext(HDC hdc) {
-    if (!hdc || !IsWindow(hdc->hwnd) || hdc->hwnd->pixelFormat == 0) return nullptr;
+    if (!hdc || !IsWindow(hdc->hwnd)) {
+        contextFailure = "no window";
+        return nullptr;
+    }
+    if (hdc->hwnd->pixelFormat == 0) {
+        contextFailure = "the window has no pixel format";
+        return nullptr;
+    }
     // SDL makes a new context current; WGL does not, so the previous one is put back.
     SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
     SDL_GLContext previous = SDL_GL_GetCurrentContext();
     SDL_GLContext context = SDL_GL_CreateContext(hdc->hwnd->window);
-    if (!context) return nullptr;
+    if (!context) {
+        contextFailure = SDL_GetError();
+        return nullptr;
+    }
+    contextFailure.clear();
     SDL_GL_MakeCurrent(previous ? previousWindow : nullptr, previous);
     return new HGLRC__{context, hdc->hwnd};
 }
@@ -76,6 +92,8 @@ BOOL wglDeleteContext(HGLRC hglrc) {
     delete hglrc;
     return TRUE;
 }
+
+const char* wglCreateContextFailure() { return contextFailure.c_str(); }
 
 HGLRC wglGetCurrentContext() { return currentRC; }
 

@@ -16,6 +16,9 @@ BOOL SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* ppfd);
 // A compatibility-profile context for the device context's window. Creating it does not make it
 // current, as on Windows.
 HGLRC wglCreateContext(HDC hdc);
+// Why the last wglCreateContext returned null, as SDL and the driver said it ("" after one that
+// succeeded). Windows would give an error code; the reason in words is what a user can act on.
+const char* wglCreateContextFailure();
 // wglMakeCurrent(NULL, NULL) makes no context current.
 BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc);
 BOOL wglDeleteContext(HGLRC hglrc);

@@ -57,7 +57,10 @@ bool ImageTexture::dropPixels() {
     return false;
 }
 
-// The pixels are freed once they are in OpenGL, so a texture is uploaded at most once.
+// The pixels are freed once they are in OpenGL, so a texture is uploaded at most once. An image
+// the upload could not send (too large for the driver, or its memory not to be had) leaves the
+// texture without an OpenGL object, as a texture whose pixels were dropped has: it then binds no
+// image, as a file that cannot be read would have given none.
 bool ImageTexture::upload() {
     if (!pixels) return false;
     bindForUpload();
@@ -65,16 +68,17 @@ bool ImageTexture::upload() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(magFilter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(wrapS));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(wrapT));
-    upload_image_2d(GL_TEXTURE_2D,
-                    &pixels,
-                    &imageWidth,
-                    &imageHeight,
-                    &channels,
-                    &dataFormat,
-                    &internalFormat,
-                    &minFilter,
-                    textureFlags);
+    const bool sent = upload_image_2d(GL_TEXTURE_2D,
+                                      &pixels,
+                                      &imageWidth,
+                                      &imageHeight,
+                                      &channels,
+                                      &dataFormat,
+                                      &internalFormat,
+                                      &minFilter,
+                                      textureFlags);
     std::free(pixels);
     pixels = nullptr;
-    return true;
+    if (!sent) unload();
+    return sent;
 }

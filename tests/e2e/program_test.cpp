@@ -63,16 +63,24 @@ int countOf(const std::string& text, const std::string& what) {
 
 // ---- the driver under an extension override ------------------------------------------------
 
-// The driver's extension string and version as a program started with the override sees them,
-// read in a child process so that this one's driver state is untouched.
-std::string driverExtensionsUnder(const char* override, std::string& version) {
+// What the required-extension check reads of a driver.
+struct DriverInfo {
+    std::string version;
+    int textureUnits = 0;
+    std::string extensions;
+};
+
+// The driver as a program started with the extension override (none when empty) sees it, read
+// in a child process so that this one's driver state is untouched.
+DriverInfo driverUnder(const char* override) {
+    DriverInfo info;
     int fds[2];
-    if (pipe(fds) != 0) return "";
+    if (pipe(fds) != 0) return info;
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        setenv("MESA_EXTENSION_OVERRIDE", override, 1);
-        std::string out = "?\n";
+        if (*override) setenv("MESA_EXTENSION_OVERRIDE", override, 1);
+        std::string out = "?\n0\n";
         if (SDL_Init(SDL_INIT_VIDEO) == 0) {
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
             SDL_Window* w =
@@ -80,7 +88,9 @@ std::string driverExtensionsUnder(const char* override, std::string& version) {
             if (w && SDL_GL_CreateContext(w)) {
                 const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
                 const char* e = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-                out = std::string(v ? v : "?") + "\n" + (e ? e : "");
+                GLint units = 0;
+                glGetIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &units);
+                out = std::string(v ? v : "?") + "\n" + std::to_string(units) + "\n" + (e ? e : "");
             }
         }
         if (write(fds[1], out.data(), out.size()) < 0) _exit(1);
@@ -93,20 +103,24 @@ std::string driverExtensionsUnder(const char* override, std::string& version) {
         all.append(buf, static_cast<size_t>(n));
     close(fds[0]);
     waitpid(pid, nullptr, 0);
-    const size_t nl = all.find('\n');
-    version = all.substr(0, nl);
-    return nl == std::string::npos ? "" : all.substr(nl + 1);
+    std::istringstream in(all);
+    std::string units;
+    std::getline(in, info.version);
+    std::getline(in, units);
+    std::getline(in, info.extensions);
+    info.textureUnits = std::atoi(units.c_str());
+    return info;
 }
 
-// The box text that a driver with these extensions calls for, written out from the message's
-// wording: each requirement under the heading that applies, in order.
-std::string expectedBoxText(const std::string& extensions, const std::string& version) {
+// The box text that such a driver calls for, written out from the message's wording: each
+// requirement under the heading that applies, in order.
+std::string expectedBoxText(const DriverInfo& driver) {
     std::set<std::string> names;
-    std::istringstream words(extensions);
+    std::istringstream words(driver.extensions);
     for (std::string w; words >> w;) names.insert(w);
     auto has = [&](const char* n) { return names.count(n) > 0; };
     int major = 0, minor = 0;
-    std::sscanf(version.c_str(), "%d.%d", &major, &minor);
+    std::sscanf(driver.version.c_str(), "%d.%d", &major, &minor);
     const bool coreTexImage3D = major > 1 || (major == 1 && minor >= 2);
     const std::pair<bool, const char*> lines[] = {
         {has("GL_ARB_texture_env_dot3"), "GL_ARB_texture_env_dot3\n"},
@@ -115,6 +129,7 @@ std::string expectedBoxText(const std::string& extensions, const std::string& ve
         {has("GL_EXT_blend_subtract"), "GL_EXT_blend_subtract\n"},
         {has("GL_EXT_texture3D") || coreTexImage3D, "GL_EXT_texture3D\n"},
         {has("GL_EXT_texture_edge_clamp"), "GL_EXT_texture_edge_clamp\n"},
+        {has("GL_ARB_multitexture") && driver.textureUnits >= 4, "GL_ARB_multitexture\n"},
     };
     std::string supported, missing;
     for (const auto& [ok, line] : lines) (ok ? supported : missing) += line;
@@ -124,44 +139,49 @@ std::string expectedBoxText(const std::string& extensions, const std::string& ve
            missing + "\nThis application will now exit.";
 }
 
+std::string withoutWord(const std::string& list, const std::string& word) {
+    std::istringstream words(list);
+    std::string kept;
+    for (std::string w; words >> w;)
+        if (w != word) kept += (kept.empty() ? "" : " ") + w;
+    return kept;
+}
+
+// Clicks the box's one button.
+void dismiss(XServer& x, Window box) {
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(buttonCentre(x, box, cx, cy));
+    const std::string click =
+        "xdotool mousemove " + std::to_string(cx) + " " + std::to_string(cy) + " click 1";
+    ASSERT_EQ(std::system(click.c_str()), 0);
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 // ---- a server of the test's own -------------------------------------------------------------
 
-// An Xvfb started for one test, on a display number it picks itself and without access control
-// (the run's authority file has no cookie for it); killed at the end.
+// An Xvfb started for one test, without access control (the run's authority file has no cookie
+// for it), on a display number of a range of its own: other test runs on the machine start
+// servers too. It is told from any other server by its screen's odd size. Killed at the end.
 class OwnXvfb {
 public:
+    static constexpr int width = 1152, height = 872;
+
     OwnXvfb() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb",
-                   "Xvfb",
-                   "-displayfd",
-                   fd.c_str(),
-                   "-screen",
-                   "0",
-                   "1280x1024x24",
-                   "-ac",
-                   "-nolisten",
-                   "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
+        const int first = 400 + static_cast<int>(getpid() % 200);
+        for (int n = first; n < first + 20 && m_display.empty(); ++n) {
+            if (access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) == 0) continue;
+            if (start(n)) m_display = ":" + std::to_string(n);
         }
-        close(fds[1]);
-        // The server writes its display number once it accepts connections, then a newline in
-        // a write of its own; closing the pipe before that second write makes the server fail
-        // it and end, so the whole line is read first.
-        std::string line;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') line += c;
-        close(fds[0]);
-        if (!line.empty()) m_display = ":" + line;
     }
     ~OwnXvfb() { kill(); }
 
+    // Empty when no server could be started.
     const std::string& display() const { return m_display; }
     void kill() {
         if (m_pid <= 0) return;
@@ -171,6 +191,40 @@ public:
     }
 
 private:
+    bool start(int n) {
+        const std::string name = ":" + std::to_string(n);
+        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        m_pid = fork();
+        if (m_pid == 0) {
+            const int null = open("/dev/null", O_WRONLY);
+            if (null >= 0) dup2(null, STDERR_FILENO);
+            execlp("Xvfb",
+                   "Xvfb",
+                   name.c_str(),
+                   "-screen",
+                   "0",
+                   screen.c_str(),
+                   "-ac",
+                   "-nolisten",
+                   "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (auto end = Clock::now() + 10s; Clock::now() < end;) {
+            if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) break;  // the number was taken
+            if (Display* d = XOpenDisplay(name.c_str())) {
+                const bool ours = DisplayWidth(d, DefaultScreen(d)) == width &&
+                                  DisplayHeight(d, DefaultScreen(d)) == height;
+                XCloseDisplay(d);
+                if (ours) return true;
+                break;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        kill();
+        return false;
+    }
+
     pid_t m_pid = -1;
     std::string m_display;
 };
@@ -222,9 +276,7 @@ TEST(Program, MissingExtensionBoxThenCleanExit) {
     XServer x;
     ASSERT_NE(x.display(), nullptr) << "no X display";
     const char* override = "-GL_ARB_texture_env_dot3";
-    std::string version;
-    const std::string extensions = driverExtensionsUnder(override, version);
-    const std::string expected = expectedBoxText(extensions, version);
+    const std::string expected = expectedBoxText(driverUnder(override));
     ASSERT_EQ(countOf(expected.substr(expected.find("Too bad")), "GL_ARB_texture_env_dot3\n"), 1)
         << "the override hides DOT3 from the driver";
 
@@ -241,11 +293,7 @@ TEST(Program, MissingExtensionBoxThenCleanExit) {
         << expected << "\nlog:\n"
         << log;
 
-    int cx = 0, cy = 0;
-    ASSERT_TRUE(buttonCentre(x, boxes[0], cx, cy));
-    const std::string click =
-        "xdotool mousemove " + std::to_string(cx) + " " + std::to_string(cy) + " click 1";
-    ASSERT_EQ(std::system(click.c_str()), 0);
+    dismiss(x, boxes[0]);
 
     const std::optional<int> status = gobo.waitForExit(15s);
     ASSERT_TRUE(status.has_value()) << "dismissing the box ends the program";
@@ -253,6 +301,82 @@ TEST(Program, MissingExtensionBoxThenCleanExit) {
     EXPECT_EQ(WEXITSTATUS(*status), 0);
     EXPECT_NE(gobo.log().find("swaps 0\n"), std::string::npos) << "no frame drawn: " << gobo.log();
     EXPECT_TRUE(x.windowsNamed("OpenGL").empty());
+}
+
+// Drivers the scene cannot draw with, beyond a missing extension: each is refused with a box,
+// and OK ends the program cleanly without a frame.
+TEST(Program, DriversThatFallShortAreRefusedWithTheBox) {
+    XServer x;
+    ASSERT_NE(x.display(), nullptr) << "no X display";
+    const DriverInfo driver = driverUnder("");
+    DriverInfo noMultitexture = driver, twoUnits = driver;
+    noMultitexture.extensions = withoutWord(driver.extensions, "GL_ARB_multitexture");
+    twoUnits.textureUnits = 2;
+    const std::string limits = GOBO_DRIVER_LIMITS_PATH;
+    const struct {
+        const char* name;
+        Program::Environment env;
+        const char* caption;
+        std::string text;
+    } cases[] = {
+        {"GL_ARB_multitexture hidden",
+         {{"LD_PRELOAD", limits}, {"GOBO_HIDE_EXTENSION", "GL_ARB_multitexture"}},
+         "Missing extensions",
+         expectedBoxText(noMultitexture)},
+        {"two texture units",
+         {{"LD_PRELOAD", limits}, {"GOBO_TEXTURE_UNITS", "2"}},
+         "Missing extensions",
+         expectedBoxText(twoUnits)},
+        {"no context at all",
+         {{"MESA_GL_VERSION_OVERRIDE", "1.1"}},
+         "No OpenGL context",
+         "No OpenGL context could be created for the window:\n\n"
+         "Could not create GL context: GLXBadFBConfig\n\n"
+         "This application will now exit."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.caption) == "Missing extensions")
+            ASSERT_NE(c.text.find("aren't supported by the graphic card and driver you're "
+                                  "using:\n\nGL_ARB_multitexture\n"),
+                      std::string::npos)
+                << "the only one missing";
+        Program gobo(c.env);
+        const std::vector<Window> boxes = x.waitForWindows(c.caption, 30s);
+        ASSERT_EQ(boxes.size(), 1u) << gobo.log();
+        std::this_thread::sleep_for(300ms);  // drawn
+        EXPECT_NE(gobo.log().find("text\n" + c.text + "\nend text\n"), std::string::npos)
+            << "expected:\n"
+            << c.text << "\nlog:\n"
+            << gobo.log();
+        dismiss(x, boxes[0]);
+        const std::optional<int> status = gobo.waitForExit(15s);
+        ASSERT_TRUE(status.has_value()) << "OK ends the program";
+        ASSERT_TRUE(WIFEXITED(*status)) << "no crash";
+        EXPECT_EQ(WEXITSTATUS(*status), 0);
+        EXPECT_NE(gobo.log().find("swaps 0\n"), std::string::npos) << "no frame: " << gobo.log();
+    }
+}
+
+TEST(Program, ABoxThatCannotOpenSaysItsTextOnStderr) {
+    XServer x;
+    ASSERT_NE(x.display(), nullptr) << "no X display";
+    const char* override = "-GL_ARB_texture_env_dot3";
+    const std::string expected = expectedBoxText(driverUnder(override));
+    const std::string errors = binDir + "/e2e-stderr-" + std::to_string(getpid()) + ".log";
+    Program gobo(Program::Environment{{"MESA_EXTENSION_OVERRIDE", override},
+                                      {"GOBO_OBSERVER_BOX_FAILS", "1"}},
+                 errors);
+    const std::optional<int> status = gobo.waitForExit(30s);
+    ASSERT_TRUE(status.has_value()) << "the program ends without a box to wait on";
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    const std::string text = fileText(errors);
+    EXPECT_NE(
+        text.find("Missing extensions (no message box: no fonts for the box)\n" + expected + "\n"),
+        std::string::npos)
+        << text;
+    std::remove(errors.c_str());
 }
 
 TEST(Program, EndsAtOnceWithStatusOneWhenItsXServerDies) {
@@ -276,10 +400,8 @@ TEST(Program, EndsAtOnceWithStatusOneWhenItsXServerDies) {
     ASSERT_TRUE(status.has_value()) << "the program is gone within 2 s";
     ASSERT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 1);
-    std::ifstream in(errors);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(countOf(text.str(), "\n"), 1) << "one line: " << text.str();
+    const std::string text = fileText(errors);
+    EXPECT_EQ(countOf(text, "\n"), 1) << "one line: " << text;
     std::remove(errors.c_str());
 }
 

@@ -1,4 +1,5 @@
-// Preloaded into the program under test: notes each message box (caption and text) and each
+// Preloaded into the program under test: notes each message box (caption and text; with
+// GOBO_OBSERVER_BOX_FAILS set, the box then fails to open as SDL's does without fonts) and each
 // listing of the display modes, counts buffer swaps and notes each frame's camera view (the first
 // model-view matrix the frame reads back, right after loading the view), then hands every call on
 // to SDL or OpenGL itself. The program runs unchanged; the notes go to the file named by
@@ -46,6 +47,8 @@ extern "C" int SDL_ShowSimpleMessageBox(Uint32 flags, const char* title, const c
         std::fprintf(log, "box flags %u\ncaption %s\ntext\n%s\nend text\n", flags, title, message);
         std::fclose(log);
     }
+    // As on an X server without the fonts the box needs.
+    if (std::getenv("GOBO_OBSERVER_BOX_FAILS")) return SDL_SetError("no fonts for the box");
     using Fn = int (*)(Uint32, const char*, const char*, SDL_Window*);
     static Fn real = next<Fn>("SDL_ShowSimpleMessageBox");
     return real(flags, title, message, window);

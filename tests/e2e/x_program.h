@@ -59,7 +59,11 @@ public:
             }
             setenv("LD_PRELOAD", preload.c_str(), 1);
             setenv("GOBO_OBSERVER_LOG", m_log.c_str(), 1);
-            for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+            // A preload of the test's own goes in front of the observer, which stays.
+            for (const auto& [name, value] : env)
+                setenv(name.c_str(),
+                       (name == "LD_PRELOAD" ? value + ":" + preload : value).c_str(),
+                       1);
             std::vector<char*> argv{const_cast<char*>("gobo")};
             for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
@@ -70,6 +74,7 @@ public:
     ~Program() {
         if (m_pid > 0 && !m_status) {
             kill(-m_pid, SIGKILL);
+            kill(m_pid, SIGKILL);
             waitpid(m_pid, nullptr, 0);
         }
         std::remove(m_log.c_str());

@@ -18,12 +18,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "glext/gl_extensions.h"
 #include "image/normal_map.h"
+#include "image/upload.h"
 #include "render/image_texture.h"
 #include "tests/image/image_fixture.h"
+#include "tests/support/gl_recorder.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define GOBO_ASAN 1
@@ -286,6 +290,62 @@ TEST(ReaderHeapFailure, RefusedBufferYieldsDecodeFailedAndLeavesNothingAllocated
         EXPECT_EQ(leaked, 0);
         // The PNG reader writes null on failure; the others leave the out-parameter alone.
         EXPECT_EQ(pixels, c.reader == read_png ? nullptr : fixture::sentinel());
+    }
+}
+
+// The upload on a heap that cannot supply the memory to decode, resample or make the levels of
+// an image: nothing goes to OpenGL, the image is left as it was and nothing leaks, so the texture
+// can be dropped like a file that cannot be read.
+TEST(UploadHeapFailure, RefusedMemoryUploadsNothingAndLeavesTheImage) {
+#if defined(GOBO_ASAN)
+    GTEST_SKIP() << "AddressSanitizer supplies malloc itself, which this test would replace";
+#endif
+    struct UploadCase {
+        const char* name;
+        uint32_t width, height, format;
+        size_t bytes;
+        size_t refuse_from;  // the first request this large is refused
+    };
+    const UploadCase cases[] = {
+        {"resampled image", 300, 200, IMAGE_PLAIN, 300 * 200 * 3, 256 * 256 * 3},
+        {"decoded DXT1 without S3TC", 64, 64, IMAGE_DXT1, 16 * 16 * 8, 64 * 64 * 3},
+        {"generated mip levels", 256, 256, IMAGE_PLAIN, kRgbBytes, kRgbBytes},
+    };
+    glrec::reset();
+    glrec::installEntryPoints();
+    glext::hasArbTextureCompression = glext::hasExtTextureCompressionS3tc = false;
+    for (const UploadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        unsigned char* pixels = static_cast<unsigned char*>(std::malloc(c.bytes));
+        ASSERT_NE(pixels, nullptr);
+        std::memset(pixels, 0x5A, c.bytes);
+        unsigned char* const given = pixels;
+        uint32_t width = c.width, height = c.height, channels = 3, format = c.format;
+        GLenum internal = GL_RGB8, filter = GL_LINEAR_MIPMAP_LINEAR;
+        // The stand-in's log holds memory of its own: give it room for the calls the upload
+        // makes before it fails, and empty it before counting.
+        GLint most = 0;
+        for (int i = 0; i < 4; ++i) glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
+        glrec::clearLog();
+        long long before = heap::held;
+        heap::refused = 0;
+        heap::spare = 0;
+        heap::refuse_from = c.refuse_from;
+        bool sent = upload_image_2d(
+            GL_TEXTURE_2D, &pixels, &width, &height, &channels, &format, &internal, &filter, 0);
+        heap::refuse_from = SIZE_MAX;
+        const bool no_image = glrec::callsNamed("glTexImage2D").empty();
+        glrec::clearLog();
+
+        EXPECT_FALSE(sent);
+        EXPECT_EQ(heap::refused, 1);
+        EXPECT_EQ(heap::held - before, 0);
+        EXPECT_TRUE(no_image);
+        EXPECT_EQ(pixels, given);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        EXPECT_EQ(format, c.format);
+        std::free(pixels);
     }
 }
 

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,7 +30,7 @@ namespace {
 using fixture::Bytes;
 
 std::string write_jpeg(const std::string& name, int width, int height, int components,
-                       J_COLOR_SPACE space, const Bytes& pixels) {
+                       J_COLOR_SPACE space, const Bytes& pixels, bool progressive = false) {
     std::string path = death_test_dir::path() + "/" + name;
     FILE* f = fopen(path.c_str(), "wb");
     jpeg_compress_struct c;
@@ -44,6 +46,7 @@ std::string write_jpeg(const std::string& name, int width, int height, int compo
     jpeg_set_quality(&c, 95, TRUE);
     // No chroma subsampling: upsampled chroma would blend the two bands where they meet.
     c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 1;
+    if (progressive) jpeg_simple_progression(&c);
     jpeg_start_compress(&c, TRUE);
     while (c.next_scanline < c.image_height) {
         JSAMPROW row =
@@ -106,6 +109,68 @@ TEST(Jpeg, MissingFileGivesOpenFailed) {
     fixture::Result r = fixture::run(read_jpeg, death_test_dir::path() + "/missing.jpg", 0);
     EXPECT_EQ(r.status, IMAGE_OPEN_FAILED);
     EXPECT_TRUE(r.pixels_untouched);
+}
+
+// Keeps the address space a little above what the process uses, so that gigabytes cannot be had.
+void limit_address_space() {
+    long pages = 0;
+    if (FILE* f = fopen("/proc/self/statm", "r")) {
+        if (fscanf(f, "%ld", &pages) != 1) pages = 0;
+        fclose(f);
+    }
+    rlim_t bytes = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(256) << 20);
+    rlimit limit = {bytes, bytes};
+    setrlimit(RLIMIT_AS, &limit);
+}
+
+// A small file whose frame header claims a huge picture is refused from its header, before the
+// output or the library's whole-image coefficients (a progressive file keeps them all) are
+// allocated: with 256 MB to spare, trying would fail or end the program.
+TEST(JpegDeathTest, SmallFilesClaimingHugePicturesAreRefusedFromTheirHeader) {
+    struct Case {
+        const char* name;
+        bool progressive;
+        int components;
+        uint16_t width, height;
+    } cases[] = {
+        {"progressive 20000 by 20000", true, 3, 20000, 20000},
+        {"progressive grey 16000 by 16000", true, 1, 16000, 16000},
+        {"baseline 16000 by 16000", false, 3, 16000, 16000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes pixels =
+            two_bands(16, Bytes(size_t(c.components), 90), Bytes(size_t(c.components), 30));
+        std::string path = write_jpeg("huge.jpg",
+                                      16,
+                                      32,
+                                      c.components,
+                                      c.components == 1 ? JCS_GRAYSCALE : JCS_RGB,
+                                      pixels,
+                                      c.progressive);
+        Bytes file;
+        if (FILE* in = fopen(path.c_str(), "rb")) {
+            for (int ch; (ch = getc(in)) != EOF;) file.push_back(uint8_t(ch));
+            fclose(in);
+        }
+        // The frame header (SOF0 or SOF2): length, precision, then height and width, big-endian.
+        size_t sof = 0;
+        for (size_t i = 0; i + 1 < file.size() && !sof; ++i)
+            if (file[i] == 0xFF && (file[i + 1] == 0xC0 || file[i + 1] == 0xC2)) sof = i;
+        ASSERT_NE(sof, 0u);
+        file[sof + 5] = uint8_t(c.height >> 8);
+        file[sof + 6] = uint8_t(c.height);
+        file[sof + 7] = uint8_t(c.width >> 8);
+        file[sof + 8] = uint8_t(c.width);
+        std::string lying = death_test_dir::write_file("lying.jpg", file);
+        EXPECT_EXIT(
+            {
+                limit_address_space();
+                exit(fixture::run(read_jpeg, lying, 0).status);
+            },
+            testing::ExitedWithCode(IMAGE_UNSUPPORTED),
+            "");
+    }
 }
 
 // A fatal library error is not a status: the library prints its message and ends the program.

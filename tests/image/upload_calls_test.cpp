@@ -109,8 +109,11 @@ TEST_F(UploadCalls, MipmapFilterGeneratesEveryLevelByBoxFilter) {
     Upload img(base, 256, 256, 3);
     img.run();
 
-    ASSERT_FALSE(glrec::calls().empty());
-    EXPECT_EQ(glrec::calls().front(), glrec::Call("glPixelStorei", {GL_UNPACK_ALIGNMENT, 1}));
+    // The size query, then the alignment before any image.
+    const auto names = glrec::names();
+    ASSERT_GE(names.size(), 3u) << glrec::dump();
+    EXPECT_EQ(glrec::calls()[0], glrec::Call("glGetIntegerv", {GL_MAX_TEXTURE_SIZE}));
+    EXPECT_EQ(glrec::calls()[1], glrec::Call("glPixelStorei", {GL_UNPACK_ALIGNMENT, 1}));
     EXPECT_TRUE(glrec::callsNamed("glTexParameteri").empty());
     auto levels = images();
     ASSERT_EQ(levels.size(), 9u) << glrec::dump();
@@ -261,6 +264,56 @@ TEST_F(UploadCalls, StoredPlainChainIsSentAsItIs) {
     EXPECT_EQ(levels[2], texImage(2, GL_RGB8, 1, 1, GL_LUMINANCE));
     EXPECT_EQ(levels[1].data, Bytes(chain.begin() + 8, chain.begin() + 10));
     EXPECT_EQ(levels[2].data, Bytes(chain.begin() + 10, chain.end()));
+}
+
+// The driver's GL_MAX_TEXTURE_SIZE bounds the sides the image would go up with, after resampling
+// to powers of two; a larger image is refused before anything is decoded or resampled, so its
+// buffer and sides are as they came.
+TEST_F(UploadCalls, ImagesLargerThanTheDriverTakesAreRefusedUntouched) {
+    glrec::setInteger(GL_MAX_TEXTURE_SIZE, 256);
+    struct Case {
+        const char* name;
+        uint32_t w, h, format;
+        std::size_t bytes;
+        bool s3tc, sent;
+    };
+    const Case cases[] = {
+        {"300 by 200 goes up as 256 by 256", 300, 200, IMAGE_PLAIN, 300 * 200 * 3, false, true},
+        {"384 by 2 would be 512 wide", 384, 2, IMAGE_PLAIN, 384 * 2 * 3, false, false},
+        {"512 by 512 DXT1 chain, sent compressed",
+         512,
+         512,
+         IMAGE_DXT1 | IMAGE_MIPMAPS,
+         8,
+         true,
+         false},
+        {"512 by 512 DXT1 chain, decoded", 512, 512, IMAGE_DXT1 | IMAGE_MIPMAPS, 8, false, false},
+        {"256 by 256 DXT1, sent compressed", 256, 256, IMAGE_DXT1, 64 * 64 * 8, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        glrec::clearLog();
+        setS3tc(c.s3tc);
+        const Bytes bytes = pattern(c.bytes, 11);
+        Upload img(bytes, c.w, c.h, 3, c.format);
+        img.minFilter = GL_LINEAR;
+        EXPECT_EQ(upload_image_2d(GL_TEXTURE_2D,
+                                  &img.pixels,
+                                  &img.width,
+                                  &img.height,
+                                  &img.channels,
+                                  &img.dataFormat,
+                                  &img.internalFormat,
+                                  &img.minFilter,
+                                  0),
+                  c.sent);
+        EXPECT_EQ(images().size() + compressed().size(), c.sent ? 1u : 0u) << glrec::dump();
+        if (!c.sent) {
+            EXPECT_EQ(img.width, c.w);
+            EXPECT_EQ(img.dataFormat, c.format);
+            EXPECT_EQ(Bytes(img.pixels, img.pixels + bytes.size()), bytes);
+        }
+    }
 }
 
 // A side of 0 stays 0 when halved: the chain must end once the other side reaches 1, or these

@@ -214,6 +214,31 @@ TEST(TextureList, NormalMapsComeFromGreyOrColourHeightMapsOnly) {
     EXPECT_FALSE(r->makeNormalMap(0));  // uploaded: no pixels left
 }
 
+// An image the driver cannot take is dropped at upload: its OpenGL object is deleted again, so a
+// pass given its handle binds the default object, which has no image, as for a texture whose
+// pixels were dropped before (below).
+TEST(TextureList, ATextureTheUploadCannotSendIsDroppedLikeAnUnreadableFile) {
+    auto r = emptyRenderer();
+    glrec::setInteger(GL_MAX_TEXTURE_SIZE, 4);
+    const int small = r->addRawTexture(copyOf(std::vector<unsigned char>(16, 7)), 4, 4, 1);
+    const int large = r->addRawTexture(copyOf(std::vector<unsigned char>(64, 9)), 8, 8, 1);
+    r->uploadTextures();
+    EXPECT_EQ(glrec::callsNamed("glTexImage2D").size(), 3u) << glrec::dump();  // 4x4, 2x2, 1x1
+    EXPECT_EQ(glrec::callsNamed("glDeleteTextures").size(), 1u) << glrec::dump();
+    EXPECT_EQ(r->texture(large)->textureName, Texture::noObject);
+    EXPECT_EQ(imageAt(*r, large).pixels, nullptr);
+    EXPECT_NE(r->texture(small)->textureName, Texture::noObject);
+
+    r->setTextures(small, -1, -1);
+    r->apply();
+    glrec::clearLog();
+    r->setTextures(large, -1, -1);
+    r->apply();
+    EXPECT_EQ(glrec::callsNamed("glBindTexture"),
+              (std::vector<Call>{Call("glBindTexture", {GL_TEXTURE_2D, 0})}))
+        << glrec::dump();
+}
+
 // A texture whose pixels were dropped before the upload has no OpenGL object; drawing with it
 // binds the default object, which has no image, not the texture the unit held before.
 TEST(TextureList, ATextureWithoutPixelsBindsNoImage) {

@@ -13,7 +13,8 @@ namespace {
 struct State {
     std::vector<Call> log;
     std::map<GLenum, std::string> strings;
-    std::map<GLenum, GLint> integers;
+    // As a driver reports them; Mesa's llvmpipe takes 2D textures of up to 16384 a side.
+    std::map<GLenum, GLint> integers = {{GL_MAX_TEXTURE_SIZE, 16384}};
     GLuint nextTexture = 1;
     GLint unpackAlignment = 4;
 };
