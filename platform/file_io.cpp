@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -132,4 +133,20 @@ BOOL CloseHandle(HANDLE object) {
     int fd = DescriptorFromHandle(object);
     if (fd < 0) return FALSE;
     return close(fd) == 0 ? TRUE : FALSE;
+}
+
+DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD nSize) {
+    if (module != nullptr || fileName == nullptr || nSize == 0) return 0;
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+    if (length <= 0 || length >= static_cast<ssize_t>(sizeof path)) return 0;
+    const size_t size = static_cast<size_t>(length);
+    if (size >= nSize) {
+        std::memcpy(fileName, path, nSize - 1);
+        fileName[nSize - 1] = '\0';
+        return nSize;
+    }
+    std::memcpy(fileName, path, size);
+    fileName[size] = '\0';
+    return static_cast<DWORD>(size);
 }

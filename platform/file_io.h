@@ -34,3 +34,8 @@ BOOL GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION inform
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD bytesRead, LPOVERLAPPED overlapped);
 
 BOOL CloseHandle(HANDLE object);
+
+// The executable's full path (/proc/self/exe) for a null module, the only one there is. Returns
+// the characters copied without the terminating null; 0 on failure; nSize when the path had to
+// be cut short (still null-terminated), as Windows does.
+DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD nSize);

@@ -45,6 +45,7 @@ typedef HDC__* HDC;
 typedef HGLRC__* HGLRC;
 typedef void* HANDLE;
 typedef void* HINSTANCE;
+typedef HINSTANCE HMODULE;
 typedef void* HMENU;
 
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1)))

@@ -8,21 +8,23 @@
 
 ImageTexture::~ImageTexture() { std::free(pixels); }
 
-bool ImageTexture::load(const char* imagePath) {
+bool ImageTexture::load(const char* imagePath) { return read(imagePath) == IMAGE_OK; }
+
+int32_t ImageTexture::read(const char* imagePath) {
     std::free(pixels);
     pixels = nullptr;
-    unsigned char* read = nullptr;
+    unsigned char* image = nullptr;
     // A failing reader may have written some out-parameters; none of them is kept then.
     unsigned width = 0, height = 0, bytesPerTexel = 0, format = 0;
-    if (load_image(imagePath, &read, &width, &height, &bytesPerTexel, &format) != IMAGE_OK)
-        return false;
-    pixels = read;
+    const int32_t status = load_image(imagePath, &image, &width, &height, &bytesPerTexel, &format);
+    if (status != IMAGE_OK) return status;
+    pixels = image;
     imageWidth = width;
     imageHeight = height;
     channels = bytesPerTexel;
     dataFormat = format;
     imageDepth = 1;
-    return true;
+    return IMAGE_OK;
 }
 
 void ImageTexture::setPixels(unsigned char* pixels, unsigned imageWidth, unsigned imageHeight,

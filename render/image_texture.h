@@ -3,6 +3,8 @@
 
 #include "render/texture.h"
 
+#include <cstdint>
+
 class ImageTexture : public Texture {
 public:
     ImageTexture() : Texture(GL_TEXTURE_2D) {}
@@ -10,6 +12,8 @@ public:
 
     // Reads the file through load_image; false (and no pixels) when it cannot be read.
     bool load(const char* imagePath);
+    // The same, with load_image's status (IMAGE_OK when read).
+    int32_t read(const char* imagePath);
     // Adopts a malloc'd buffer of imageWidth x imageHeight x channels bytes; dataFormat stays.
     void setPixels(unsigned char* pixels, unsigned imageWidth, unsigned imageHeight,
                    unsigned channels);

@@ -10,6 +10,8 @@
 
 #include <GL/gl.h>
 
+#include <cstdint>
+
 class Texture;
 
 // Per-unit combiner set-ups; the glTexEnvi calls of each are in texture_modes.cpp. Values outside
@@ -59,6 +61,8 @@ public:
 
     // The texture list. Handles are indices, handed out in creation order from 0; -1 = none.
     int addTexture(const char* imagePath);
+    // The same, with the image library's status through readStatus (IMAGE_OK when read).
+    int addTexture(const char* imagePath, int32_t* readStatus);
     int addLightVectorVolume(unsigned edgeSize);
     int addRawTexture(unsigned char* pixels, unsigned imageWidth, unsigned imageHeight,
                       unsigned channels);  // takes ownership of a malloc'd buffer

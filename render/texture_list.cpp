@@ -3,6 +3,8 @@
 #include "render/light_vector_volume.h"
 #include "render/renderer.h"
 
+#include "image/image.h"
+
 Texture* Renderer::texture(int handle) const {
     if (handle < 0 || handle >= textures.elementCount) return nullptr;
     return textures.elements[handle];
@@ -22,9 +24,13 @@ int Renderer::insertTexture(Texture* texture) {
     return handle;
 }
 
-int Renderer::addTexture(const char* imagePath) {
+int Renderer::addTexture(const char* imagePath) { return addTexture(imagePath, nullptr); }
+
+int Renderer::addTexture(const char* imagePath, int32_t* readStatus) {
     ImageTexture* image = new ImageTexture;
-    if (!image->load(imagePath)) {
+    const int32_t status = image->read(imagePath);
+    if (readStatus) *readStatus = status;
+    if (status != IMAGE_OK) {
         delete image;
         return -1;
     }

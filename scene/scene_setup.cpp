@@ -3,23 +3,39 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
+#include "image/image.h"
 #include "render/renderer.h"
 #include "scene/particle_system.h"
+#include "scene/texture_search.h"
 
 const char* const sceneTextureFolder = "..\\Textures";
 const char* const sceneTextureFiles[sceneTextureFileCount] = {
     "Spotlight.png", "font2.dds", "Particle.png", "Wood.dds", "WoodBump.png", "metalvent2.jpg"};
 
-std::string sceneTexturePath(SceneTextureFile file) {
-    return std::string(sceneTextureFolder) + "\\" + sceneTextureFiles[file];
-}
-
 namespace {
 
+// The first path where the file is there decides: a file that is there but cannot be read is
+// not passed over for another copy elsewhere. Found nowhere, or unreadable, it is named once on
+// stderr and the scene goes on without it (handle -1).
 int addTextureFile(Renderer& renderer, SceneTextureFile file) {
-    return renderer.addTexture(sceneTexturePath(file).c_str());
+    std::vector<TextureAttempt> attempts;
+    for (const std::string& path : textureSearchPaths(sceneTextureFiles[file])) {
+        int32_t status = IMAGE_OPEN_FAILED;
+        const int handle = renderer.addTexture(path.c_str(), &status);
+        if (handle >= 0) return handle;
+        attempts.push_back(TextureAttempt{path, status});
+        if (status != IMAGE_OPEN_FAILED) break;
+    }
+    std::fputs(
+        textureNotLoadedMessage(program_invocation_short_name, sceneTextureFiles[file], attempts)
+            .c_str(),
+        stderr);
+    return -1;
 }
 
 unsigned char* rawBytes(unsigned size) { return static_cast<unsigned char*>(std::malloc(size)); }

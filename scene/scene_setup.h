@@ -3,15 +3,14 @@
 // and the extension layer loaded; draws nothing.
 #pragma once
 
-#include <string>
-
 #include "scene/scene_state.h"
 
 class ParticleSystem;
 
 // The six files the scene reads, in the order the set-up creates their textures, from one
-// folder relative to the working directory. Paths are written as the program hands them to the
-// Renderer, with backslashes; the file layer reads them as slashes.
+// folder relative to the working directory, or where scene/texture_search.h says when they are
+// not there. The folder is written as the program hands it to the Renderer, with backslashes;
+// the file layer reads them as slashes.
 enum SceneTextureFile {
     spotlightImageFile,
     fontFile,
@@ -23,8 +22,6 @@ enum SceneTextureFile {
 };
 extern const char* const sceneTextureFolder;
 extern const char* const sceneTextureFiles[sceneTextureFileCount];
-// The folder and the file's name, as ..\Textures\Wood.dds.
-std::string sceneTexturePath(SceneTextureFile file);
 
 // The light vector volume's edge in texels.
 constexpr int lightVolumeEdge = 64;

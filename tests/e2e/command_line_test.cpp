@@ -67,7 +67,13 @@ TEST(CommandLine, CaptureHelpListsEveryOption) {
     const FinishedRun run = runToEnd(inBin("gobo-capture", {"--help"}));
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.status, 0);
-    for (const char* option : {"--times", "--out", "--frames", "--startup", "gobo-startup-peer"})
+    for (const char* option : {"--times",
+                               "--out",
+                               "--frames",
+                               "--startup",
+                               "--passes",
+                               "--pass-costs",
+                               "gobo-startup-peer"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option << " in\n" << run.out;
 }
 

@@ -34,7 +34,8 @@ constexpr int width = 1024;
 constexpr int height = 768;
 
 // A Textures folder beside a bin folder, holding the built files except one, with the working
-// directory in bin so that ..\Textures finds it as the demo does.
+// directory in bin so that ..\Textures finds it as the demo does. The executable has no Textures
+// beside its own folder, so the one left out is found nowhere.
 class TextureFolder {
 public:
     explicit TextureFolder(const char* missing = nullptr) {

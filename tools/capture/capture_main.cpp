@@ -24,6 +24,7 @@
 
 #include "app/required_extensions.h"
 #include "glext/gl_extensions.h"
+#include "image/image.h"
 #include "platform/gl_window.h"
 #include "render/image_texture.h"
 #include "render/light_vector_volume.h"
@@ -32,6 +33,7 @@
 #include "scene/particle_system.h"
 #include "scene/scene_frame.h"
 #include "scene/scene_setup.h"
+#include "scene/texture_search.h"
 #include "tools/capture/pass_costs.h"
 #include "tools/capture/png_writer.h"
 
@@ -149,21 +151,27 @@ int runFrames(const platform::HiddenGlWindow& window, SceneState& scene, long co
 
 double milliseconds() { return nanoseconds() * 1e-6; }
 
+// Reads the file from the first place the set-up's search finds it; the time of that read.
+double readSceneTexture(SceneTextureFile file, ImageTexture& texture) {
+    for (const std::string& path : textureSearchPaths(sceneTextureFiles[file])) {
+        const double start = milliseconds();
+        if (texture.read(path.c_str()) != IMAGE_OPEN_FAILED) return milliseconds() - start;
+    }
+    return 0;
+}
+
 // The set-up's parts one by one, outside the set-up, on files already in the page cache.
 void printSetUpParts() {
     double reading = 0;
     for (int file = 0; file < sceneTextureFileCount; ++file) {
-        const std::string path = sceneTexturePath(static_cast<SceneTextureFile>(file));
         ImageTexture texture;
-        const double start = milliseconds();
-        texture.load(path.c_str());
-        const double took = milliseconds() - start;
+        const double took = readSceneTexture(static_cast<SceneTextureFile>(file), texture);
         reading += took;
-        std::printf("  read %-28s %8.2f ms\n", path.c_str(), took);
+        std::printf("  read %-28s %8.2f ms\n", sceneTextureFiles[file], took);
     }
     std::printf("  reading the six files            %8.2f ms\n", reading);
     ImageTexture bump;
-    bump.load(sceneTexturePath(woodBumpFile).c_str());
+    readSceneTexture(woodBumpFile, bump);
     double start = milliseconds();
     bump.makeNormalMap();
     std::printf("  normal map                       %8.2f ms\n", milliseconds() - start);

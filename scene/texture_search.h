@@ -1,0 +1,26 @@
+// Where the scene's six texture files are looked for. The program has always read them from
+// ..\Textures relative to the working directory; started from anywhere else it would draw white
+// blobs on a grey floor and say nothing. So a file not found there is looked for beside the
+// executable and in the installed data folder, and one found nowhere is named on stderr.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The paths tried for a file, in order: ..\<folder>\<name> from the working directory, exactly as
+// the program has always passed it; then, as absolute paths, ../Textures beside the executable's
+// folder (a build tree's bin/ beside its Textures/), the installed data folder found from the
+// executable (<prefix>/bin/../share/gobo/Textures, wherever the prefix was installed to), and
+// the one configured at build time. A path naming the same place as one before it is left out.
+std::vector<std::string> textureSearchPaths(const char* fileName);
+
+struct TextureAttempt {
+    std::string path;
+    int32_t status;  // load_image's
+};
+
+// The one line (with its newline) that names a texture none of the attempts could read, each
+// path tried (as the file system reads it) with the reader's status.
+std::string textureNotLoadedMessage(const char* programName, const char* fileName,
+                                    const std::vector<TextureAttempt>& attempts);

@@ -1,0 +1,202 @@
+// gobo-capture, which runs the demo's own set-up, finds the six texture files from any working
+// directory and from an installed copy, draws the same frame wherever it found them, and names
+// every file it could not read on stderr without stopping.
+#include "tests/e2e/finished_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace e2e;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+const fs::path buildDir = GOBO_BINARY_DIR;
+const char* const textureFiles[] = {
+    "Spotlight.png", "font2.dds", "Particle.png", "Wood.dds", "WoodBump.png", "metalvent2.jpg"};
+
+std::string contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Width and height from a PNG file's header; 0 by 0 for anything else.
+std::pair<unsigned, unsigned> pngSize(const std::string& png) {
+    if (png.size() < 24 || png.compare(1, 3, "PNG") != 0 || png.compare(12, 4, "IHDR") != 0)
+        return {0, 0};
+    auto at = [&](size_t i) {
+        unsigned v = 0;
+        for (size_t k = 0; k < 4; ++k) v = v << 8 | static_cast<unsigned char>(png[i + k]);
+        return v;
+    };
+    return {at(16), at(20)};
+}
+
+long countOf(const std::string& text, const std::string& what) {
+    long n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// A folder of the test's own, removed at the end.
+class Scratch {
+public:
+    Scratch() {
+        std::string name = (fs::temp_directory_path() / "gobo-e2e-XXXXXX").string();
+        if (mkdtemp(name.data())) m_path = name;
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        fs::permissions(m_path / "Textures", fs::perms::owner_all, ignored);
+        fs::remove_all(m_path, ignored);
+    }
+    const fs::path& path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+// The frame at `time`, written by the capture at `program` run from `from`; its bytes, and
+// stderr.
+struct Capture {
+    FinishedRun run;
+    std::string png;
+};
+Capture captureAt(const char* time, const fs::path& program, const fs::path& from,
+                  const fs::path& prefix) {
+    RunSpec spec;
+    spec.program = program.string();
+    spec.args = {"--times", time, "--out", prefix.string()};
+    spec.workingDirectory = from.string();
+    spec.limit = 120s;  // beside the other suites on a software driver
+    Capture c{runToEnd(spec), {}};
+    c.png = contents(prefix.string() + "-" + time + ".png");
+    return c;
+}
+
+TEST(TextureSearch, TheSameFrameFromEveryFolderAndFromAnInstall) {
+    Scratch scratch;
+    ASSERT_FALSE(scratch.path().empty());
+    const fs::path capture = buildDir / "bin" / "gobo-capture";
+    const Capture reference = captureAt("1", capture, buildDir / "bin", scratch.path() / "bin");
+    ASSERT_TRUE(reference.run.ended);
+    ASSERT_EQ(reference.run.status, 0) << reference.run.err;
+    EXPECT_EQ(reference.run.err, "") << "every file found where it has always been read";
+    ASSERT_GT(reference.png.size(), 10000u);
+
+    const fs::path prefix = scratch.path() / "prefix";
+    RunSpec install;
+    install.program = GOBO_CMAKE_COMMAND;
+    install.args = {"--install", buildDir.string(), "--prefix", prefix.string()};
+    const FinishedRun installed = runToEnd(install);
+    ASSERT_TRUE(installed.ended);
+    ASSERT_EQ(installed.status, 0) << installed.err;
+    for (const char* program : {"gobo", "gobo-capture", "gobo-make-textures"})
+        EXPECT_TRUE(fs::is_regular_file(prefix / "bin" / program)) << program;
+    for (const char* file : textureFiles)
+        EXPECT_EQ(contents(prefix / "share/gobo/Textures" / file),
+                  contents(buildDir / "Textures" / file))
+            << file;
+
+    const struct {
+        const char* name;
+        fs::path program, from;
+    } runs[] = {
+        {"the build's root", capture, buildDir},
+        {"the file system's root", capture, "/"},
+        {"the install, from the file system's root", prefix / "bin/gobo-capture", "/"},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.name);
+        const Capture c = captureAt("1", r.program, r.from, scratch.path() / "elsewhere");
+        ASSERT_TRUE(c.run.ended);
+        EXPECT_EQ(c.run.status, 0) << c.run.err;
+        EXPECT_EQ(c.run.err, "");
+        EXPECT_TRUE(c.png == reference.png) << "the same frame, byte for byte";
+    }
+}
+
+// The capture copied into a tree of its own, beside a Textures made for each case; there is no
+// other copy for it to find (bar a system-wide install, which would spoil the cases).
+TEST(TextureSearch, FilesThatCannotBeReadAreNamedOnceAndTheSceneGoesOn) {
+    const fs::path installedData = fs::path(GOBO_INSTALL_FULL_DATADIR) / "gobo/Textures";
+    if (fs::exists(installedData))
+        GTEST_SKIP() << "gobo is installed at " << installedData << "; the search would find it";
+    const struct {
+        const char* name;
+        void (*make)(const fs::path& textures);
+        std::vector<const char*> named;  // the files named on stderr
+        const char* status;              // in every line
+        bool asRoot;                     // the case holds when run as root
+    } cases[] = {
+        {"garbage Particle.png",
+         [](const fs::path& t) { std::ofstream(t / "Particle.png") << "not a PNG at all"; },
+         {"Particle.png"},
+         "IMAGE_UNSUPPORTED",
+         true},
+        {"Wood.dds cut inside its header",
+         [](const fs::path& t) { fs::resize_file(t / "Wood.dds", 50); },
+         {"Wood.dds"},
+         "IMAGE_UNSUPPORTED",
+         true},
+        {"Textures a file",
+         [](const fs::path& t) {
+             fs::remove_all(t);
+             std::ofstream(t) << "a file, not a folder";
+         },
+         {std::begin(textureFiles), std::end(textureFiles)},
+         "IMAGE_OPEN_FAILED",
+         true},
+        {"Textures missing",
+         [](const fs::path& t) { fs::remove_all(t); },
+         {std::begin(textureFiles), std::end(textureFiles)},
+         "IMAGE_OPEN_FAILED",
+         true},
+        {"Textures unreadable",
+         [](const fs::path& t) { fs::permissions(t, fs::perms::none); },
+         {std::begin(textureFiles), std::end(textureFiles)},
+         "IMAGE_OPEN_FAILED",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.asRoot && geteuid() == 0) continue;  // root reads what the permissions forbid
+        Scratch tree;
+        ASSERT_FALSE(tree.path().empty());
+        fs::create_directory(tree.path() / "bin");
+        fs::copy_file(buildDir / "bin/gobo-capture", tree.path() / "bin/gobo-capture");
+        fs::copy(buildDir / "Textures", tree.path() / "Textures");
+        c.make(tree.path() / "Textures");
+
+        const Capture run = captureAt(
+            "0", tree.path() / "bin/gobo-capture", tree.path() / "bin", tree.path() / "f");
+        ASSERT_TRUE(run.run.ended);
+        EXPECT_EQ(run.run.status, 0) << "the scene is drawn without them";
+        EXPECT_EQ(pngSize(run.png), std::make_pair(1024u, 768u)) << "the frame is written";
+        const std::string& err = run.run.err;
+        EXPECT_EQ(countOf(err, "\n"), static_cast<long>(c.named.size())) << err;
+        for (const char* file : textureFiles) {
+            const bool named =
+                std::find(c.named.begin(), c.named.end(), std::string(file)) != c.named.end();
+            EXPECT_EQ(countOf(err, std::string("texture ") + file + " not loaded"), named ? 1 : 0)
+                << file << " in\n"
+                << err;
+        }
+        std::istringstream lines(err);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_NE(line.find(c.status), std::string::npos) << line;
+        EXPECT_NE(err.find("../Textures/"), std::string::npos) << "the paths tried are named";
+    }
+}
+
+}  // namespace
