@@ -3,6 +3,7 @@
 #include "platform/sdl_backend.h"
 
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -34,8 +35,13 @@ int CWinApp::Run() {
     LONG idleCount = 0;
     MSG msg;
     for (;;) {
-        while (idle && !PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE))
-            if (!OnIdle(idleCount++)) idle = false;
+        while (idle && !PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (!OnIdle(idleCount)) idle = false;
+            // Frames follow each other for as long as no message comes, which at a thousand a
+            // second passes the range of LONG (32 bits, as on Windows) in under a month: the count
+            // stays at its top instead.
+            if (idleCount < std::numeric_limits<LONG>::max()) ++idleCount;
+        }
         do {
             if (!GetMessage(&msg, nullptr, 0, 0)) {
                 m_exitCode = static_cast<int>(msg.wParam);

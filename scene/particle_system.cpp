@@ -122,10 +122,18 @@ bool ParticleSystem::reachesKillPlane(const Particle& p) const {
 }
 
 void ParticleSystem::simulate(float step) {
-    float x = step * emissionRate + emissionCarry;
-    int n = static_cast<int>(x);
-    emissionCarry = x - n;
-    emit(n);
+    // Every particle of a step is born at its start and ages by the whole step, so after a stall
+    // (the machine suspended, the window held) one that outlasts the longest life a particle can
+    // draw would emit thousands, all removed again below; and a long enough stall would overflow
+    // the count. None is emitted then: the particles left are the same.
+    if (step > lifeSpan + std::fabs(lifeSpanSpread)) {
+        emissionCarry = 0;
+    } else {
+        float x = step * emissionRate + emissionCarry;
+        int n = static_cast<int>(x);
+        emissionCarry = x - n;
+        emit(n);
+    }
 
     float keep = std::pow(damping, step);
     // A removal moves the last particle into slot i, so i stays put to visit it next.

@@ -126,6 +126,41 @@ TEST_F(ParticleSystemTest, ParticleLongerStepThanItsLifeDiesInTheStepThatEmitted
     EXPECT_EQ(system.particles.elementCount, 0);
 }
 
+// A frame after a stall: the scene's 80 a second and 5.5 s of life. Below the longest life a
+// particle can draw the step emits as ever; beyond it, where every particle born would be gone
+// by the end of the step, it emits none, and the list does not grow.
+TEST_F(ParticleSystemTest, AStepLongerThanAnyLifeEmitsNothing) {
+    const struct {
+        float lifeSpan, spread, step;
+        int left;
+    } cases[] = {
+        {5.5f, 0, 5, 400},
+        {5.5f, 0, 60, 0},
+        {5.5f, 0, 3e9f, 0},   // the count would not fit an int
+        {2, 0.5f, 2.4f, -1},  // some draw more than 2.4 s
+        {2, 0.5f, 2.6f, 0},
+    };
+    for (const auto& c : cases) {
+        ParticleSystem s;
+        ParticleSystem::emissionCarry = 0;
+        s.emissionRate = 80;
+        s.lifeSpan = c.lifeSpan;
+        s.lifeSpanSpread = c.spread;
+        std::srand(7);
+        const int next = std::rand();
+        std::srand(7);
+        s.simulate(c.step);
+        if (c.left >= 0)
+            EXPECT_EQ(s.particles.elementCount, c.left) << c.step;
+        else
+            EXPECT_GT(s.particles.elementCount, 0) << c.step;
+        if (c.left != 0) continue;
+        EXPECT_EQ(s.particles.slotCount, 32) << c.step << ": nothing was added";
+        EXPECT_EQ(std::rand(), next) << c.step << ": no random number was drawn";
+        EXPECT_EQ(ParticleSystem::emissionCarry, 0) << c.step;
+    }
+}
+
 TEST_F(ParticleSystemTest, ParticleMovedIntoAHoleIsProcessedInTheSameCall) {
     system.particles.add(particleAt(Vector3(0, 0, 0), Vector3(0, 0, 0), 0.05f));  // dies
     system.particles.add(particleAt(Vector3(0, 0, 0), Vector3(0, 0, 0), 3));
