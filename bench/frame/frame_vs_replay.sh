@@ -3,9 +3,15 @@
 # with apitrace and replayed with glretrace --benchmark, which is the driver's own time for our GL
 # calls. Rounds alternate between the two; medians and their ratio are printed.
 #   bench/frame/frame_vs_replay.sh BUILD_DIR [FRAMES] [ROUNDS]
-# Needs a display (it starts Xvfb when there is none) and apitrace (scripts/setup-deps --all).
+# Installs apitrace (scripts/setup-deps --bench) and starts Xvfb when there is no display.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+"$root/scripts/setup-deps" --bench
 build=$(cd "${1:?build dir}" && pwd)
+if [[ ! -x $build/bin/gobo-capture ]]; then
+  echo "frame_vs_replay: no $build/bin/gobo-capture; build it first (cmake --build $build)" >&2
+  exit 1
+fi
 frames=${2:-600}
 rounds=${3:-5}
 if [[ -z "${DISPLAY:-}" ]]; then
