@@ -1,10 +1,12 @@
 #include "platform/file_io.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -41,6 +43,12 @@ FILETIME FileTimeFrom(const timespec& t) {
         (static_cast<std::uint64_t>(t.tv_sec) + secondsFrom1601To1970) * 10000000ull +
         static_cast<std::uint64_t>(t.tv_nsec) / 100;
     return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+}
+
+// munmap needs the length that MapViewOfFile was given; UnmapViewOfFile is given the address.
+std::map<LPCVOID, std::size_t>& Views() {
+    static std::map<LPCVOID, std::size_t> views;
+    return views;
 }
 
 }  // namespace
@@ -126,6 +134,42 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD bytesRead,
         total += static_cast<DWORD>(n);
         if (bytesRead != nullptr) *bytesRead = total;
     }
+    return TRUE;
+}
+
+HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES /*attributes*/, DWORD protect,
+                          DWORD maximumSizeHigh, DWORD maximumSizeLow, LPCSTR name) {
+    int fd = DescriptorFromHandle(file);
+    struct stat info;
+    if (fd < 0 || protect != PAGE_READONLY || maximumSizeHigh != 0 || maximumSizeLow != 0 ||
+        name != nullptr || fstat(fd, &info) != 0 || info.st_size == 0)
+        return nullptr;
+    int mapping = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    return mapping < 0 ? nullptr : HandleFromDescriptor(mapping);
+}
+
+LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow,
+                     SIZE_T bytes) {
+    int fd = DescriptorFromHandle(mapping);
+    struct stat info;
+    const std::uint64_t offset = (std::uint64_t(offsetHigh) << 32) | offsetLow;
+    if (fd < 0 || desiredAccess != FILE_MAP_READ || fstat(fd, &info) != 0 ||
+        offset >= std::uint64_t(info.st_size) || offset % std::uint64_t(sysconf(_SC_PAGESIZE)))
+        return nullptr;
+    const std::uint64_t rest = std::uint64_t(info.st_size) - offset;
+    if (bytes == 0) bytes = SIZE_T(rest);
+    if (bytes > rest) return nullptr;
+    void* view = mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, off_t(offset));
+    if (view == MAP_FAILED) return nullptr;
+    Views()[view] = bytes;
+    return view;
+}
+
+BOOL UnmapViewOfFile(LPCVOID address) {
+    auto view = Views().find(address);
+    if (view == Views().end()) return FALSE;
+    munmap(const_cast<void*>(address), view->second);
+    Views().erase(view);
     return TRUE;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The Windows file functions the image readers rely on, on POSIX: open an existing file, ask its
-// size, read it, close it; and fopen for the readers that use stdio. Paths are Windows paths:
-// a "\" is read as "/", so "..\Textures\Wood.dds" opens ../Textures/Wood.dds. Share modes have no
-// POSIX counterpart and are accepted and ignored; overlapped I/O is not offered.
+// size, read it or map it into memory, close it; and fopen for the readers that use stdio. Paths
+// are Windows paths: a "\" is read as "/", so "..\Textures\Wood.dds" opens ../Textures/Wood.dds.
+// Share modes have no POSIX counterpart and are accepted and ignored; overlapped I/O is not
+// offered.
 
 #include <cstdio>
 #include <string>
@@ -32,6 +33,20 @@ BOOL GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION inform
 // Reads until toRead bytes have arrived or the file ends, as ReadFile does on a disk file;
 // *bytesRead says how many. overlapped must be null.
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD bytesRead, LPOVERLAPPED overlapped);
+
+// A read-only mapping of the whole file: protect PAGE_READONLY, maximum size 0 (the file's
+// size), no name. Null on failure, and for an empty file, which Windows does not map either.
+// The mapping is a handle of its own, closed with CloseHandle; its views outlive it.
+HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES attributes, DWORD protect,
+                          DWORD maximumSizeHigh, DWORD maximumSizeLow, LPCSTR name);
+
+// Maps bytes of the file from the offset (the rest of the file for 0) with FILE_MAP_READ; null
+// on failure. The pages are all faulted in at once, as the readers go through every byte.
+LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow,
+                     SIZE_T bytes);
+
+// Releases a view that MapViewOfFile returned; FALSE for any other address.
+BOOL UnmapViewOfFile(LPCVOID address);
 
 BOOL CloseHandle(HANDLE object);
 

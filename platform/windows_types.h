@@ -386,6 +386,9 @@ static_assert(sizeof(PIXELFORMATDESCRIPTOR) == 40,
 #define OPEN_ALWAYS             4
 #define FILE_ATTRIBUTE_READONLY 0x00000001
 #define FILE_ATTRIBUTE_NORMAL   0x00000080
+#define PAGE_READONLY           0x02
+#define FILE_MAP_READ           0x0004
+typedef std::size_t SIZE_T;
 
 struct FILETIME {
     DWORD dwLowDateTime;

@@ -246,12 +246,6 @@ TEST(ReaderHeapFailure, RefusedBufferYieldsDecodeFailedAndLeavesNothingAllocated
          fixture::write_file("a.tga", tga(kSide, kSide, 8, Bytes(kSide * kSide, 3))),
          kRgbBytes,
          0},
-        // The whole file is a working buffer; a 64 by 64 file is larger than its output.
-        {"TGA whole-file buffer",
-         read_tga,
-         fixture::write_file("b.tga", tga(64, 64, 24, Bytes(64 * 64 * 3, 9))),
-         18 + 64 * 64 * 3,
-         0},
         {"PCX 8-bit output",
          read_pcx,
          fixture::write_file("a.pcx", pcx(kSide, kSide, 1, kSide * kSide)),
@@ -290,6 +284,37 @@ TEST(ReaderHeapFailure, RefusedBufferYieldsDecodeFailedAndLeavesNothingAllocated
         EXPECT_EQ(leaked, 0);
         // The PNG reader writes null on failure; the others leave the out-parameter alone.
         EXPECT_EQ(pixels, c.reader == read_png ? nullptr : fixture::sentinel());
+    }
+}
+
+// The readers that parse from memory map their file instead of copying it into the heap: a heap
+// that grants nothing larger than the picture still reads files larger than the picture.
+TEST(ReaderHeapFailure, FilesAreNotCopiedIntoTheHeap) {
+#if defined(GOBO_ASAN)
+    GTEST_SKIP() << "AddressSanitizer supplies malloc itself, which this test would replace";
+#endif
+    Bytes pcxFile = pcx(kSide, kSide, 3, 0);
+    for (size_t i = 0; i < kRgbBytes; ++i) fixture::append(pcxFile, {0xC1, 0xC7});  // runs of 1
+    const std::pair<fixture::Reader, std::string> files[] = {
+        {read_bmp, fixture::write_file("c.bmp", bmp(24, 0, Bytes(kRgbBytes, 7)))},
+        {read_tga, fixture::write_file("c.tga", tga(kSide, kSide, 24, Bytes(kRgbBytes, 9)))},
+        {read_pcx, fixture::write_file("c.pcx", pcxFile)},
+    };
+    for (const auto& [reader, path] : files) {
+        SCOPED_TRACE(path);
+        unsigned char* pixels = nullptr;
+        uint32_t width = 0, height = 0, channels = 0, format = 0;
+        heap::refused = 0;
+        heap::spare = 0;
+        heap::refuse_from = kRgbBytes + 1;
+        const int32_t status = reader(path.c_str(), &pixels, &width, &height, &channels, &format);
+        heap::refuse_from = SIZE_MAX;
+        EXPECT_EQ(status, IMAGE_OK);
+        EXPECT_EQ(heap::refused, 0);
+        if (status == IMAGE_OK) {
+            EXPECT_EQ(size_t(width) * height * channels, kRgbBytes);
+            std::free(pixels);
+        }
     }
 }
 
