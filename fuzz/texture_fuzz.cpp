@@ -99,25 +99,29 @@ void check_levels(const char* call) {
     }
 }
 
-// Uploads pixels (which it frees) on a driver with or without S3TC.
+// Uploads pixels (which it frees) on a driver with or without S3TC. The upload says whether an
+// image went up, and it must be right: a texture that reports none is dropped.
 void upload(unsigned char* pixels, uint32_t width, uint32_t height, uint32_t channels,
             uint32_t format, GLenum minFilter, int flags, bool s3tc) {
     glext::hasArbTextureCompression = s3tc;
     glext::hasExtTextureCompressionS3tc = s3tc;
     GLenum internalFormat = GL_RGB8;
     glrec::clearLog();
-    upload_image_2d(GL_TEXTURE_2D,
-                    &pixels,
-                    &width,
-                    &height,
-                    &channels,
-                    &format,
-                    &internalFormat,
-                    &minFilter,
-                    flags);
+    const bool sent = upload_image_2d(GL_TEXTURE_2D,
+                                      &pixels,
+                                      &width,
+                                      &height,
+                                      &channels,
+                                      &format,
+                                      &internalFormat,
+                                      &minFilter,
+                                      flags);
     std::free(pixels);
     check_levels("glTexImage2D");
     check_levels("glCompressedTexImage2DARB");
+    const size_t levels = glrec::callsNamed("glTexImage2D").size() +
+                          glrec::callsNamed("glCompressedTexImage2DARB").size();
+    if (sent != (levels > 0)) std::abort();
     glrec::clearLog();
 }
 

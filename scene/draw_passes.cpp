@@ -175,6 +175,9 @@ void drawLitParticles(SceneState& scene, const CameraAxes& camera) {
 void drawScenePasses(SceneState& scene, const CameraAxes& camera) {
     const bool* on = scene.m_passOn;
     if (on[LampHousingPass]) drawLampHousing(scene);
+    // Only the housing writes depth, whichever passes follow: a shadow quad that wrote it would
+    // hide the floor drawn after it at nearly the same depth.
+    glDepthMask(GL_FALSE);
     if (on[FloorLightingPass]) drawFloorLighting(scene);
     if (on[ParticleShadowsPass]) drawParticleShadows(scene);
     if (on[FloorColourPass]) {

@@ -298,6 +298,19 @@ TEST_F(SceneOnDriver, EachPassSwitchedOffTakesItsPartAway) {
         redraw();
         scene.m_passOn[c.pass] = true;
         Frame without;
+        if (c.pass == FloorLightingPass) {
+            // Without the lamp's light the shadows have nothing to take: the ambient floor shows.
+            for (int p = 0; p < scenePassCount; ++p)
+                scene.m_passOn[p] = p == LampHousingPass || p == FloorColourPass;
+            redraw();
+            for (bool& on : scene.m_passOn) on = true;
+            Frame ambient;
+            int belowAmbient = 0;
+            for (int y = 0; y < height; y += 2)
+                for (int x = 0; x < width; x += 2)
+                    belowAmbient += without.at(x, y).sum() < ambient.at(x, y).sum();
+            EXPECT_EQ(belowAmbient, 0);
+        }
         int darker = 0, brighter = 0;
         for (int y = 0; y < height; y += 2) {
             for (int x = 0; x < width; x += 2) {
@@ -322,7 +335,9 @@ TEST_F(SceneOnDriver, EachPassSwitchedOffTakesItsPartAway) {
 
 // The lit particles brighten as a screen: frame + colour x (1 - frame). Over black the pass
 // leaves its own colour c; over grey g, a screen gives g + c (1 - g) where adding would give
-// g + c, so the two frames tell the blends apart pixel by pixel.
+// g + c, so the two frames tell the blends apart pixel by pixel: for c of 40 or more, by 20
+// levels or more. Each overlapping particle rounds to 8 bits, so over a stack of them the grey
+// frame drifts from the formula by up to 4 levels (measured on llvmpipe).
 TEST_F(SceneOnDriver, LitParticlesBlendAsAScreen) {
     TextureFolder folder;
     setUp();
@@ -343,7 +358,7 @@ TEST_F(SceneOnDriver, LitParticlesBlendAsAScreen) {
             for (auto [colour, result] : {std::pair{c.r, g.r}, {c.g, g.g}, {c.b, g.b}}) {
                 if (colour < 40 || colour > 200) continue;
                 ++checked;
-                screened += std::abs(result - (128 + colour * 127 / 255.0)) <= 3;
+                screened += std::abs(result - (128 + colour * 127 / 255.0)) <= 6;
             }
         }
     }
