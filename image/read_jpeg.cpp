@@ -2,6 +2,8 @@
 #include "image/image.h"
 #include "platform/file_io.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +39,33 @@ static bool header_within_caps(const jpeg_decompress_struct& decoder) {
            coefficient_bytes(decoder) <= IMAGE_MAX_BYTES;
 }
 
+// Whether the file can hold the picture its header claims. Huffman codes are at least a bit
+// long, and a complete image gives every block of every component at least one (its DC
+// difference, in the first scan that covers it), so a file of fewer bytes than an eighth of its
+// blocks is cut short or lying: decoding it would hand out the library's grey for what is
+// missing, after the output and, for a multi-scan file, the whole-image coefficients had been
+// taken in full. Arithmetic coding can spend less than a bit on a block; such a file is held to
+// one buffer's worth for its output and coefficients together instead.
+static bool data_may_cover(const jpeg_decompress_struct& decoder, FILE* file) {
+    struct stat info;
+    if (fstat(fileno(file), &info) != 0 || info.st_size < 0) return false;
+    size_t blocks = 0;
+    for (int ci = 0; ci < decoder.num_components; ++ci) {
+        const jpeg_component_info& c = decoder.comp_info[ci];
+        size_t component = 0;
+        if (!checked_mul(c.width_in_blocks, c.height_in_blocks, &component) ||
+            !checked_add(blocks, component, &blocks))
+            return false;
+    }
+    if (!decoder.arith_code) return uint64_t(info.st_size) >= blocks / 8;
+    size_t output = 0, total = 0;
+    return image_bytes(decoder.image_width,
+                       decoder.image_height,
+                       uint32_t(decoder.num_components),
+                       &output) &&
+           checked_add(output, coefficient_bytes(decoder), &total) && total <= IMAGE_MAX_BYTES;
+}
+
 // Stops a decompression that has started but whose output we cannot take, and releases
 // everything the read holds.
 static int32_t abandon_jpeg(jpeg_decompress_struct* decoder, FILE* file, int32_t status) {
@@ -61,7 +90,8 @@ int32_t read_jpeg(const char* path, unsigned char** pixels, uint32_t* width, uin
     }
     jpeg_stdio_src(&decoder, file);
     jpeg_read_header(&decoder, TRUE);
-    if (!header_within_caps(decoder)) return abandon_jpeg(&decoder, file, IMAGE_UNSUPPORTED);
+    if (!header_within_caps(decoder) || !data_may_cover(decoder, file))
+        return abandon_jpeg(&decoder, file, IMAGE_UNSUPPORTED);
     // A bound on the library's whole-image arrays, should its own sizes exceed the estimate;
     // past it the library ends the program through its error exit rather than swap.
     decoder.mem->max_memory_to_use = long(2 * IMAGE_MAX_BYTES);

@@ -125,7 +125,9 @@ void limit_address_space() {
 
 // A small file whose frame header claims a huge picture is refused from its header, before the
 // output or the library's whole-image coefficients (a progressive file keeps them all) are
-// allocated: with 256 MB to spare, trying would fail or end the program.
+// allocated: with 256 MB to spare, trying would fail or end the program. Below the caps (the
+// last two) the file is still far too short to code a bit per block, and trying would hand out
+// a grey picture after taking 192 MB for the baseline one and 369 MB for the progressive one.
 TEST(JpegDeathTest, SmallFilesClaimingHugePicturesAreRefusedFromTheirHeader) {
     struct Case {
         const char* name;
@@ -136,6 +138,8 @@ TEST(JpegDeathTest, SmallFilesClaimingHugePicturesAreRefusedFromTheirHeader) {
         {"progressive 20000 by 20000", true, 3, 20000, 20000},
         {"progressive grey 16000 by 16000", true, 1, 16000, 16000},
         {"baseline 16000 by 16000", false, 3, 16000, 16000},
+        {"baseline 8000 by 8000", false, 3, 8000, 8000},
+        {"progressive 6400 by 6400", true, 3, 6400, 6400},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,6 +174,20 @@ TEST(JpegDeathTest, SmallFilesClaimingHugePicturesAreRefusedFromTheirHeader) {
             },
             testing::ExitedWithCode(IMAGE_UNSUPPORTED),
             "");
+    }
+}
+
+// A flat picture is the least data a complete file can hold, a bit or two per block in each
+// scan; the reader's bound on the data a picture needs must still let it through.
+TEST(Jpeg, FlatPicturesDecodeThoughTheirDataIsLeast) {
+    const int side = 2048;
+    for (bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "baseline");
+        Bytes pixels(size_t(side) * side * 3, 128);
+        std::string path = write_jpeg("flat.jpg", side, side, 3, JCS_RGB, pixels, progressive);
+        fixture::Result r = fixture::run(read_jpeg, path, pixels.size());
+        ASSERT_EQ(r.status, IMAGE_OK);
+        EXPECT_LE(worst_difference(r.pixels, pixels), 2);
     }
 }
 
