@@ -26,7 +26,7 @@ using Bytes = std::vector<unsigned char>;
 class UploadDriver : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        live = std::make_unique<gltest::GlContext>(gltest::WindowSpec{"upload", 64, 64});
+        live = std::make_unique<gltest::GlContext>(64, 64);
         ASSERT_TRUE(live->ready()) << live->error();
     }
     static void TearDownTestSuite() { live.reset(); }
