@@ -31,7 +31,9 @@ const char* UsageText() {
            "  --help     print this and exit\n"
            "Keys: the mouse looks around; the arrows move, Ctrl and Shift rise and sink; Enter\n"
            "puts the camera back; Space hides the frame rate; Escape releases the mouse in a\n"
-           "window and otherwise quits.\n";
+           "window and otherwise quits. F1 to F5 switch the five drawing passes off and on (lamp\n"
+           "housing, floor lighting, particle shadows, floor colour, lit particles); F6 pauses\n"
+           "the particles and the lamp.\n";
 }
 
 int AnswerCommandLine(const CommandLine& line) {

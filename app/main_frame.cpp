@@ -31,7 +31,7 @@ CMainFrame::CMainFrame(Start start)
     : m_hDC(nullptr),
       m_hRC(nullptr),
       m_windowRect{0, 0, m_width, m_height},
-      m_bits(32),
+      m_bits(platform::windowColourBits),
       m_refreshRate(85),
       m_fullScreen(true),
       m_mouseCaptured(true),

@@ -31,7 +31,7 @@ inline void keep_quiet(j_common_ptr, int) {}
 
 // The largest output buffer the fuzzing heap grants (scripts/fuzz: max_allocation_size_mb=64);
 // above it read_jpeg's malloc fails and it returns before decoding a scanline.
-constexpr size_t kFuzzHeapLimit = size_t(64) << 20;
+constexpr size_t fuzzHeapLimit = size_t(64) << 20;
 
 inline bool jpeg_library_takes(const std::string& path) {
     FILE* file = fopen(path.c_str(), "rb");
@@ -56,7 +56,7 @@ inline bool jpeg_library_takes(const std::string& path) {
     bool decodes =
         components >= 1 && components <= 4 &&
         image_bytes(decoder.output_width, decoder.output_height, uint32_t(components), &size) &&
-        size <= kFuzzHeapLimit;
+        size <= fuzzHeapLimit;
     if (decodes) {
         row.resize(size_t(decoder.output_width) * size_t(components));
         JSAMPROW rows[1] = {row.data()};

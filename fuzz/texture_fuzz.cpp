@@ -26,9 +26,9 @@
 
 namespace {
 
-const fuzz::Reader kReaders[8] = {
+const fuzz::Reader readerTable[8] = {
     read_bmp, read_tga, read_pcx, read_png, read_jpeg, read_gif, read_dds, read_dds};
-const GLenum kMinFilters[4] = {
+const GLenum minFilters[4] = {
     GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_NEAREST, GL_NEAREST_MIPMAP_NEAREST};
 
 // The texture's steps before the upload (ImageTexture::makeNormalMap): colour goes to grey
@@ -138,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t options = data[0];
     unsigned char* pixels = nullptr;
     uint32_t width = 0, height = 0, channels = 0, format = 0;
-    const fuzz::Reader reader = kReaders[options & 7];
+    const fuzz::Reader reader = readerTable[options & 7];
     const std::string& path = fuzz::input_path(data + 1, size - 1);
     if (reader == read_jpeg && !fuzz::jpeg_library_takes(path)) return 0;
     const int32_t status = reader(path.c_str(), &pixels, &width, &height, &channels, &format);
@@ -153,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (made == NormalMap::Made) flags |= IMAGE_FLAG_NORMAL_MAP;
     }
-    const GLenum minFilter = kMinFilters[(options >> 4) & 3];
+    const GLenum minFilter = minFilters[(options >> 4) & 3];
     const uint32_t kind = format & ~IMAGE_MIPMAPS;
     if (kind >= IMAGE_DXT1 && kind <= IMAGE_DXT5) {
         const size_t bytes = fuzz::buffer_bytes(width, height, channels, format);

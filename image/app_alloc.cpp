@@ -16,7 +16,7 @@ int32_t app_free_calls = 0;
 // that collects them all.
 static bool header_written = false;
 
-static const char kLogName[] = "apperror.txt";
+static const char logName[] = "apperror.txt";
 
 void* app_alloc(int32_t size) {
     ++app_alloc_calls;
@@ -71,7 +71,7 @@ void app_log_failure(const char* format, ...) {
     va_end(copy);
 
     bool logged = false;
-    if (FILE* log = fopen_append_no_link(kLogName)) {
+    if (FILE* log = fopen_append_no_link(logName)) {
         if (!header_written) {
             header_written = true;
             write_header(log);
@@ -90,5 +90,5 @@ void app_log_failure(const char* format, ...) {
             int(length),
             message,
             logged ? "reported in" : "could not write",
-            kLogName);
+            logName);
 }

@@ -4,7 +4,7 @@
 
 // A string's trace pushes fewer steps than this; with the byte a KwKwK code adds and the root
 // after it, a trace fills at most LZW_TABLE_SIZE - 1 bytes of the stack.
-constexpr int kMaxTraceSteps = LZW_TABLE_SIZE - 2;
+constexpr int maxTraceSteps = LZW_TABLE_SIZE - 2;
 
 static void lzw_reset_table(lzw_decoder* d) {
     for (int i = 0; i < LZW_TABLE_SIZE; ++i) d->prefix[i] = LZW_NO_CODE;
@@ -121,7 +121,7 @@ void lzw_decode_row(FILE* stream, lzw_decoder* d, unsigned char* __restrict row,
             row[i++] = static_cast<unsigned char>(code);
         } else {
             // Every push below starts from an empty stack (the row would be full otherwise), and
-            // a trace is cut off at kMaxTraceSteps, so the stack always has room.
+            // a trace is cut off at maxTraceSteps, so the stack always has room.
             int traced = code;
             int defined = -1, bottom = depth;
             if (prefix[code] == LZW_NO_CODE) {
@@ -134,11 +134,11 @@ void lzw_decode_row(FILE* stream, lzw_decoder* d, unsigned char* __restrict row,
             }
             int steps = 0;
             while (traced > clear && traced < LZW_TABLE_SIZE) {
-                if (++steps >= kMaxTraceSteps) break;
+                if (++steps >= maxTraceSteps) break;
                 stack[depth++] = suffix[traced];
                 traced = prefix[traced];
             }
-            if (steps >= kMaxTraceSteps || traced >= LZW_TABLE_SIZE) {
+            if (steps >= maxTraceSteps || traced >= LZW_TABLE_SIZE) {
                 // An abandoned row leaves the stack as it was written; the next row may pop it.
                 if (defined >= 0)
                     stack[bottom] = suffix[defined] =

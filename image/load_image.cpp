@@ -13,7 +13,7 @@ struct ReaderChoice {
 };
 
 // Tried in this order; the first match wins.
-const ReaderChoice kReaders[] = {
+const ReaderChoice readers[] = {
     {".tga", read_tga},
     {".pcx", read_pcx},
     {".bmp", read_bmp},
@@ -41,7 +41,7 @@ int32_t load_image(const char* path, unsigned char** pixels, uint32_t* width, ui
     // extension "\Textures\Wood", which matches nothing.
     const char* dot = std::strrchr(path, '.');
     if (dot == nullptr) return IMAGE_UNSUPPORTED;
-    for (const ReaderChoice& choice : kReaders)
+    for (const ReaderChoice& choice : readers)
         if (same_extension(dot, choice.extension))
             return choice.reader(path, pixels, width, height, channels, format);
     return IMAGE_UNSUPPORTED;

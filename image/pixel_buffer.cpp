@@ -12,11 +12,11 @@ namespace {
 // would then stop at every new page for the kernel to supply it. Asking for all of its pages in
 // one call costs a fraction of that. Where the kernel cannot (before Linux 5.14), the pages
 // arrive one fault at a time as before.
-constexpr std::size_t kPrefaultFrom = std::size_t(1) << 18;
+constexpr std::size_t prefaultFrom = std::size_t(1) << 18;
 
 void prefault(unsigned char* buffer, std::size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
-    if (buffer == nullptr || bytes < kPrefaultFrom) return;
+    if (buffer == nullptr || bytes < prefaultFrom) return;
     const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
     const std::uintptr_t start = (std::uintptr_t(buffer) + page - 1) & ~(page - 1);
     const std::uintptr_t end = (std::uintptr_t(buffer) + bytes) & ~(page - 1);

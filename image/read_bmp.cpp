@@ -23,16 +23,16 @@
 namespace {
 
 // Fields of the file header (14 bytes) and the information header after it.
-constexpr size_t kPixelOffsetOffset = 10;
-constexpr size_t kHeaderSizeOffset = 14;
-constexpr size_t kWidthOffset = 18;
-constexpr size_t kHeightOffset = 22;
-constexpr size_t kBitCountOffset = 28;  // followed by the compression
-constexpr size_t kColoursUsedOffset = 46;
-constexpr uint32_t kInfoHeaderBytes = 40;
-constexpr size_t kColourTableOffset = 54;
-constexpr size_t kPixels24Offset = 54;
-constexpr size_t kPixels8Offset = 1078;
+constexpr size_t pixelOffsetOffset = 10;
+constexpr size_t headerSizeOffset = 14;
+constexpr size_t widthOffset = 18;
+constexpr size_t heightOffset = 22;
+constexpr size_t bitCountOffset = 28;  // followed by the compression
+constexpr size_t coloursUsedOffset = 46;
+constexpr uint32_t infoHeaderBytes = 40;
+constexpr size_t colourTableOffset = 54;
+constexpr size_t pixels24Offset = 54;
+constexpr size_t pixels8Offset = 1078;
 
 struct Palette {
     uint8_t rgb[256][3];
@@ -42,7 +42,7 @@ struct Palette {
 // pixel loops do one lookup each.
 Palette read_colour_table(const uint8_t* file) {
     Palette palette;
-    const uint8_t* entry = file + kColourTableOffset;
+    const uint8_t* entry = file + colourTableOffset;
     for (int i = 0; i < 256; ++i, entry += 4) {
         palette.rgb[i][0] = entry[2];
         palette.rgb[i][1] = entry[1];
@@ -65,7 +65,7 @@ void decode_24(const uint8_t* file, uint32_t width, uint32_t height, unsigned ch
     size_t row_bytes = size_t(width) * 3;
     size_t stride = padded_row(row_bytes);
     for (uint32_t k = 0; k < height; ++k) {
-        const uint8_t* src = file + kPixels24Offset + k * stride;
+        const uint8_t* src = file + pixels24Offset + k * stride;
         unsigned char* dst = out + (height - 1 - k) * row_bytes;
         bgr_to_rgb(src, dst, width);
     }
@@ -76,7 +76,7 @@ void decode_8(const uint8_t* file, uint32_t width, uint32_t height, unsigned cha
     size_t stride = padded_row(width);
     size_t row_bytes = size_t(width) * 3;
     for (uint32_t k = 0; k < height; ++k) {
-        const uint8_t* src = file + kPixels8Offset + k * stride;
+        const uint8_t* src = file + pixels8Offset + k * stride;
         expand_indices(src, palette, out + (height - 1 - k) * row_bytes, width);
     }
 }
@@ -114,7 +114,7 @@ bool decode_rle8(const uint8_t* file, size_t file_size, uint32_t width, uint32_t
                  unsigned char* out) {
     Palette palette = read_colour_table(file);
     ByteCursor cursor(file, file_size);
-    cursor.seek(kPixels8Offset);
+    cursor.seek(pixels8Offset);
     BottomUpRows rows{out, width, height};
     while (width > 0 && rows.left() > 0) {
         if (cursor.remaining() < 2) return false;
@@ -142,26 +142,26 @@ bool decode_rle8(const uint8_t* file, size_t file_size, uint32_t width, uint32_t
 // The 40-byte information header, the pixels right after it (and after all 256 colours of an
 // 8-bit table). A colour count of 0 means the full table.
 bool fixed_layout(ByteCursor& header, uint32_t bits) {
-    header.seek(kPixelOffsetOffset);
+    header.seek(pixelOffsetOffset);
     uint32_t pixel_offset = header.get32le();
     uint32_t header_size = header.get32le();
-    header.seek(kColoursUsedOffset);
+    header.seek(coloursUsedOffset);
     uint32_t colours = header.get32le();
-    if (!header.ok() || header_size != kInfoHeaderBytes) return false;
-    if (bits == 24) return pixel_offset == kPixels24Offset;
-    return pixel_offset == kPixels8Offset && (colours == 0 || colours == 256);
+    if (!header.ok() || header_size != infoHeaderBytes) return false;
+    if (bits == 24) return pixel_offset == pixels24Offset;
+    return pixel_offset == pixels8Offset && (colours == 0 || colours == 256);
 }
 
 int32_t decode_bmp(const uint8_t* file, size_t file_size, unsigned char** pixels, uint32_t* width,
                    uint32_t* height, uint32_t* channels, uint32_t* format) {
     ByteCursor header(file, file_size);
-    header.seek(kWidthOffset);
+    header.seek(widthOffset);
     uint32_t w = header.get16le();
     uint32_t w_high = header.get16le();
-    header.seek(kHeightOffset);
+    header.seek(heightOffset);
     uint32_t h = header.get16le();
     uint32_t h_high = header.get16le();  // a negative height (top-down rows) sets it too
-    header.seek(kBitCountOffset);
+    header.seek(bitCountOffset);
     uint32_t bits = header.get16le();
     uint32_t compression = header.get16le();
     *width = w;
@@ -175,11 +175,11 @@ int32_t decode_bmp(const uint8_t* file, size_t file_size, unsigned char** pixels
     size_t out_bytes = 0;
     if (!image_bytes(w, h, 3, &out_bytes)) return IMAGE_UNSUPPORTED;
     bool rle = bits == 8 && compression != 0;
-    if (bits == 24 && !rows_present(file_size, kPixels24Offset, size_t(w) * 3, h))
+    if (bits == 24 && !rows_present(file_size, pixels24Offset, size_t(w) * 3, h))
         return IMAGE_UNSUPPORTED;
-    if (bits == 8 && !rle && !rows_present(file_size, kPixels8Offset, w, h))
+    if (bits == 8 && !rle && !rows_present(file_size, pixels8Offset, w, h))
         return IMAGE_UNSUPPORTED;
-    if (bits == 8 && file_size < kPixels8Offset) return IMAGE_UNSUPPORTED;
+    if (bits == 8 && file_size < pixels8Offset) return IMAGE_UNSUPPORTED;
 
     unsigned char* out = rle ? alloc_zeroed_pixels(out_bytes) : alloc_pixels(out_bytes);
     if (out == nullptr) return IMAGE_DECODE_FAILED;

@@ -19,24 +19,24 @@
 namespace {
 
 // The header after the 4-byte magic, and the fields read from it.
-constexpr size_t kHeaderBytes = 124;
-constexpr size_t kHeightOffset = 8;  // followed by the width
-constexpr size_t kMipMapCountOffset = 24;
-constexpr size_t kFourCcOffset = 80;
+constexpr size_t headerBytes = 124;
+constexpr size_t heightOffset = 8;  // followed by the width
+constexpr size_t mipMapCountOffset = 24;
+constexpr size_t fourCcOffset = 80;
 
 struct BlockFormat {
     char fourcc[4];
     uint32_t code;
 };
 
-const BlockFormat kFormats[] = {
+const BlockFormat formats[] = {
     {{'D', 'X', 'T', '1'}, IMAGE_DXT1},
     {{'D', 'X', 'T', '3'}, IMAGE_DXT3},
     {{'D', 'X', 'T', '5'}, IMAGE_DXT5},
 };
 
 const BlockFormat* find_format(const uint8_t* fourcc) {
-    for (const BlockFormat& f : kFormats)
+    for (const BlockFormat& f : formats)
         if (std::memcmp(f.fourcc, fourcc, 4) == 0) return &f;
     return nullptr;
 }
@@ -56,17 +56,17 @@ int32_t read_dds_stream(FILE* file, unsigned char** pixels, uint32_t* width, uin
     if (std::fread(magic, 1, 4, file) != 4 || std::memcmp(magic, "DDS ", 4) != 0)
         return IMAGE_UNSUPPORTED;
     // A header cut short reads as zeros, and a zero FourCC matches no format.
-    uint8_t header[kHeaderBytes] = {};
-    size_t got = std::fread(header, 1, kHeaderBytes, file);
+    uint8_t header[headerBytes] = {};
+    size_t got = std::fread(header, 1, headerBytes, file);
     ByteCursor fields(header, got);
-    fields.seek(kHeightOffset);
+    fields.seek(heightOffset);
     uint32_t h = fields.get32le();
     uint32_t w = fields.get32le();
-    fields.seek(kMipMapCountOffset);
+    fields.seek(mipMapCountOffset);
     uint32_t mipmaps = fields.get32le();
     *width = w;
     *height = h;
-    const uint8_t* fourcc = header + kFourCcOffset;
+    const uint8_t* fourcc = header + fourCcOffset;
     *channels = std::memcmp(fourcc, "DXT1", 4) == 0 ? 3 : 4;
     const BlockFormat* blocks = find_format(fourcc);
     if (blocks == nullptr) return IMAGE_UNSUPPORTED;

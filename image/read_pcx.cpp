@@ -21,12 +21,12 @@
 
 namespace {
 
-constexpr size_t kBitsOffset = 3;
-constexpr size_t kWindowOffset = 8;  // maximum x, then maximum y
-constexpr size_t kPlanesOffset = 65;
-constexpr size_t kBytesPerLineOffset = 66;
-constexpr size_t kDataOffset = 128;
-constexpr size_t kPaletteBytes = 768;
+constexpr size_t bitsOffset = 3;
+constexpr size_t windowOffset = 8;  // maximum x, then maximum y
+constexpr size_t planesOffset = 65;
+constexpr size_t bytesPerLineOffset = 66;
+constexpr size_t dataOffset = 128;
+constexpr size_t paletteBytes = 768;
 
 // A run is two bytes of at most 63 values, a single value one byte.
 bool may_cover(size_t data_bytes, size_t values) {
@@ -81,7 +81,7 @@ struct Layout {
 bool decode_8(RunStream& stream, const Layout& layout, const uint8_t* palette_bytes,
               unsigned char* line, unsigned char* out) {
     uint8_t palette[256][3];
-    std::memcpy(palette, palette_bytes, kPaletteBytes);
+    std::memcpy(palette, palette_bytes, paletteBytes);
     PackedPalette packed = pack_palette(palette);
     size_t row_bytes = size_t(layout.width) * 3;
     for (uint32_t y = 0; y < layout.height; ++y) {
@@ -109,12 +109,12 @@ bool decode_24(RunStream& stream, const Layout& layout, unsigned char* line, uns
 int32_t decode_pcx(const uint8_t* file, size_t file_size, unsigned char** pixels, uint32_t* width,
                    uint32_t* height, uint32_t* channels, uint32_t* format) {
     ByteCursor header(file, file_size);
-    header.seek(kBitsOffset);
+    header.seek(bitsOffset);
     uint32_t bits = header.get8();
-    header.seek(kWindowOffset);
+    header.seek(windowOffset);
     uint32_t w = header.get16le() + 1u;
     uint32_t h = header.get16le() + 1u;
-    header.seek(kPlanesOffset);
+    header.seek(planesOffset);
     uint32_t planes = header.get8();
     uint32_t bytes_per_line = header.get16le();
     *width = w;
@@ -127,9 +127,9 @@ int32_t decode_pcx(const uint8_t* file, size_t file_size, unsigned char** pixels
     size_t out_bytes = 0;
     if (!image_bytes(w, h, 3, &out_bytes)) return IMAGE_UNSUPPORTED;
     Layout layout = {w, h, depth / 8, bytes_per_line >= w ? bytes_per_line : w};
-    size_t data_bytes = file_size > kDataOffset ? file_size - kDataOffset : 0;
+    size_t data_bytes = file_size > dataOffset ? file_size - dataOffset : 0;
     if (!may_cover(data_bytes, layout.values())) return IMAGE_UNSUPPORTED;
-    if (depth == 8 && file_size < kPaletteBytes) return IMAGE_UNSUPPORTED;
+    if (depth == 8 && file_size < paletteBytes) return IMAGE_UNSUPPORTED;
 
     unsigned char* out = alloc_pixels(out_bytes);
     if (out == nullptr) return IMAGE_DECODE_FAILED;
@@ -140,9 +140,9 @@ int32_t decode_pcx(const uint8_t* file, size_t file_size, unsigned char** pixels
     }
     RunStream stream;
     stream.data = ByteCursor(file, file_size);
-    stream.data.seek(kDataOffset);
+    stream.data.seek(dataOffset);
     bool complete = depth == 8
-                        ? decode_8(stream, layout, file + file_size - kPaletteBytes, line, out)
+                        ? decode_8(stream, layout, file + file_size - paletteBytes, line, out)
                         : decode_24(stream, layout, line, out);
     std::free(line);
     if (!complete) {

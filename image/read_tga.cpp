@@ -20,10 +20,10 @@
 
 namespace {
 
-constexpr size_t kHeaderBytes = 18;
-constexpr size_t kColourMapBytes = 768;
-constexpr uint8_t kRunLengthBit = 8;
-constexpr uint8_t kGreyType = 3;  // the low three bits of types 3 and 11
+constexpr size_t headerBytes = 18;
+constexpr size_t colourMapBytes = 768;
+constexpr uint8_t runLengthBit = 8;
+constexpr uint8_t greyType = 3;  // the low three bits of types 3 and 11
 
 struct Layout {
     uint32_t width;
@@ -157,7 +157,7 @@ int32_t decode_tga(const uint8_t* file, size_t file_size, unsigned char** pixels
     layout.width = cursor.get16le();
     layout.height = cursor.get16le();
     uint8_t depth = cursor.get8();
-    cursor.seek(kHeaderBytes);
+    cursor.seek(headerBytes);
     *width = layout.width;
     *height = layout.height;
     *format = IMAGE_PLAIN;
@@ -185,14 +185,14 @@ int32_t decode_tga(const uint8_t* file, size_t file_size, unsigned char** pixels
 
     // Lookups take 24-bit entries stored blue, green, red, whatever the entry size says.
     size_t map_bytes = size_t(map_length) * map_entry_bits / 8;
-    uint8_t table[kColourMapBytes] = {};
-    if ((image_type & 7) == kGreyType)
-        for (size_t i = 0; i < kColourMapBytes; ++i) table[i] = uint8_t(i / 3);
+    uint8_t table[colourMapBytes] = {};
+    if ((image_type & 7) == greyType)
+        for (size_t i = 0; i < colourMapBytes; ++i) table[i] = uint8_t(i / 3);
     if (!cursor.skip(id_length)) return IMAGE_UNSUPPORTED;
-    const uint8_t* map = cursor.take(std::min(map_bytes, kColourMapBytes));
-    if (map == nullptr || !cursor.skip(map_bytes - std::min(map_bytes, kColourMapBytes)))
+    const uint8_t* map = cursor.take(std::min(map_bytes, colourMapBytes));
+    if (map == nullptr || !cursor.skip(map_bytes - std::min(map_bytes, colourMapBytes)))
         return IMAGE_UNSUPPORTED;
-    std::memcpy(table, map, std::min(map_bytes, kColourMapBytes));
+    std::memcpy(table, map, std::min(map_bytes, colourMapBytes));
     for (int n = 0; n < 256; ++n) {
         layout.palette[n][0] = table[3 * n + 2];
         layout.palette[n][1] = table[3 * n + 1];
@@ -204,7 +204,7 @@ int32_t decode_tga(const uint8_t* file, size_t file_size, unsigned char** pixels
     if (!image_bytes(layout.width, layout.height, layout.channels, &out_bytes) ||
         !image_bytes(layout.width, layout.height, layout.stored, &stored_bytes))
         return IMAGE_UNSUPPORTED;
-    bool rle = (image_type & kRunLengthBit) != 0;
+    bool rle = (image_type & runLengthBit) != 0;
     if (rle ? !rle_may_cover(layout, cursor.remaining()) : cursor.remaining() < stored_bytes)
         return IMAGE_UNSUPPORTED;
 

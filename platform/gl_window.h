@@ -10,6 +10,10 @@
 
 namespace platform {
 
+// The colour depth the program asks for, in bits per pixel: the main window's m_bits starts at it
+// (its display mode and its pixel format), and the hidden windows of the tools take it too.
+constexpr int windowColourBits = 32;
+
 // What the program asks of a window's pixel format: RGBA, double-buffered, colourBits of colour
 // (the low byte), a 24-bit depth buffer, no stencil, no auxiliary buffers, the main plane.
 PIXELFORMATDESCRIPTOR openGlPixelFormat(int colourBits);
@@ -27,7 +31,7 @@ void releaseWindowContext(HWND hwnd, HDC& hdc, HGLRC& hrc);
 // createWindowContext, current on the calling thread until the object goes.
 class HiddenGlWindow {
 public:
-    HiddenGlWindow(int width, int height, int colourBits);
+    HiddenGlWindow(int width, int height, int colourBits = windowColourBits);
     ~HiddenGlWindow();
     HiddenGlWindow(const HiddenGlWindow&) = delete;
     HiddenGlWindow& operator=(const HiddenGlWindow&) = delete;

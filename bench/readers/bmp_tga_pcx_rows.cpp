@@ -234,7 +234,7 @@ struct Row {
     bool stb;
 };
 
-const Row kRows[] = {
+const Row benchRows[] = {
     {"BMP 24-bit", "photo24", ".bmp", [](const Sample& s) { return bmp24(*s.picture); }, true},
     {"BMP 8-bit", "photo8", ".bmp", [](const Sample& s) { return bmp8(*s.indexed); }, true},
     {"BMP RLE8", "photo_rle8", ".bmp", [](const Sample& s) { return bmp_rle8(*s.indexed); }, false},
@@ -246,7 +246,7 @@ const Row kRows[] = {
 
 const bool registered = [] {
     for (const Sample& sample : samples())
-        for (const Row& row : kRows) {
+        for (const Row& row : benchRows) {
             std::string path = write_bench_file(std::string(row.stem) + sample.file + row.extension,
                                                 row.encode(sample));
             add_decoder(row.variant, sample, "gobo", path, decode_with_gobo);

@@ -18,14 +18,14 @@
 
 namespace {
 
-constexpr uint32_t kSide = 1024;
+constexpr uint32_t pictureSide = 1024;
 
 // A wood-like height map: rings along one axis with some grain, smooth enough to compress well.
 std::vector<unsigned char> height_map() {
-    std::vector<unsigned char> h(kSide * kSide);
-    for (uint32_t y = 0; y < kSide; ++y)
-        for (uint32_t x = 0; x < kSide; ++x)
-            h[y * kSide + x] =
+    std::vector<unsigned char> h(pictureSide * pictureSide);
+    for (uint32_t y = 0; y < pictureSide; ++y)
+        for (uint32_t x = 0; x < pictureSide; ++x)
+            h[y * pictureSide + x] =
                 (unsigned char)(127.5 + 100 * std::sin(x * 0.05 + 3 * std::sin(y * 0.01)) +
                                 20 * std::sin((x * 7 + y * 13) * 0.37));
     return h;
@@ -33,7 +33,7 @@ std::vector<unsigned char> height_map() {
 
 std::vector<unsigned char> colour_image(uint32_t channels) {
     const auto h = height_map();
-    std::vector<unsigned char> img(std::size_t(kSide) * kSide * channels);
+    std::vector<unsigned char> img(std::size_t(pictureSide) * pictureSide * channels);
     for (std::size_t i = 0; i < h.size(); ++i) {
         unsigned char* t = &img[i * channels];
         t[0] = h[i];
@@ -56,7 +56,7 @@ void BM_NormalMapFilter(benchmark::State& state) {
         auto* pixels = static_cast<unsigned char*>(std::malloc(heights.size()));
         std::memcpy(pixels, heights.data(), heights.size());
         state.ResumeTiming();
-        uint32_t w = kSide, h = kSide, ch = 1;
+        uint32_t w = pictureSide, h = pictureSide, ch = 1;
         image_filter(&pixels,
                      &w,
                      &h,
@@ -67,14 +67,14 @@ void BM_NormalMapFilter(benchmark::State& state) {
                      1,
                      1,
                      IMAGE_EDGE_CLAMP,
-                     kSide,
-                     kSide,
+                     pictureSide,
+                     pictureSide,
                      3,
                      nullptr);
         benchmark::DoNotOptimize(pixels);
         std::free(pixels);
     }
-    texel_rate(state, std::size_t(kSide) * kSide);
+    texel_rate(state, std::size_t(pictureSide) * pictureSide);
 }
 BENCHMARK(BM_NormalMapFilter)->Unit(benchmark::kMillisecond);
 
@@ -86,12 +86,12 @@ void BM_NormalMapOnePass(benchmark::State& state) {
         auto* pixels = static_cast<unsigned char*>(std::malloc(heights.size()));
         std::memcpy(pixels, heights.data(), heights.size());
         state.ResumeTiming();
-        uint32_t w = kSide, h = kSide, ch = 1;
+        uint32_t w = pictureSide, h = pictureSide, ch = 1;
         image_height_to_normals(&pixels, &w, &h, &ch);
         benchmark::DoNotOptimize(pixels);
         std::free(pixels);
     }
-    texel_rate(state, std::size_t(kSide) * kSide);
+    texel_rate(state, std::size_t(pictureSide) * pictureSide);
 }
 BENCHMARK(BM_NormalMapOnePass)->Unit(benchmark::kMillisecond);
 
@@ -103,14 +103,14 @@ void BM_MipChain(benchmark::State& state) {
     for (auto _ : state) {
         const unsigned char* src = base.data();
         unsigned char* dst = scratch.data();
-        for (uint32_t side = kSide; side > 1; side /= 2) {
+        for (uint32_t side = pictureSide; side > 1; side /= 2) {
             mip_reduce(dst, src, side, side, 3, flags);
             src = dst;
             dst += std::size_t(side / 2) * (side / 2) * 3;
         }
         benchmark::ClobberMemory();
     }
-    texel_rate(state, std::size_t(kSide) * kSide);
+    texel_rate(state, std::size_t(pictureSide) * pictureSide);
     state.SetLabel(flags ? "normal map, renormalised" : "box average");
 }
 BENCHMARK(BM_MipChain)->Arg(0)->Arg(IMAGE_FLAG_NORMAL_MAP)->Unit(benchmark::kMillisecond);
@@ -125,9 +125,13 @@ const std::vector<unsigned char>& blocks(int kind) {
     auto& b = cache[kind];
     if (b.empty()) {
         const auto rgba = colour_image(4);
-        b.resize(std::size_t(squish::GetStorageRequirements(kSide, kSide, squish_flags(kind))));
-        squish::CompressImage(
-            rgba.data(), kSide, kSide, b.data(), squish_flags(kind) | squish::kColourRangeFit);
+        b.resize(std::size_t(
+            squish::GetStorageRequirements(pictureSide, pictureSide, squish_flags(kind))));
+        squish::CompressImage(rgba.data(),
+                              pictureSide,
+                              pictureSide,
+                              b.data(),
+                              squish_flags(kind) | squish::kColourRangeFit);
     }
     return b;
 }
@@ -136,13 +140,13 @@ void BM_DxtDecode(benchmark::State& state) {
     const int kind = int(state.range(0));
     const uint32_t channels = uint32_t(state.range(1));
     const auto& src = blocks(kind);
-    std::vector<unsigned char> out(std::size_t(kSide) * kSide * channels);
+    std::vector<unsigned char> out(std::size_t(pictureSide) * pictureSide * channels);
     for (auto _ : state) {
         const unsigned char* cursor = src.data();
-        dxt_decode(out.data(), &cursor, kSide, kSide, channels, kind);
+        dxt_decode(out.data(), &cursor, pictureSide, pictureSide, channels, kind);
         benchmark::ClobberMemory();
     }
-    texel_rate(state, std::size_t(kSide) * kSide);
+    texel_rate(state, std::size_t(pictureSide) * pictureSide);
 }
 BENCHMARK(BM_DxtDecode)
     ->ArgNames({"kind", "channels"})
@@ -157,12 +161,13 @@ BENCHMARK(BM_DxtDecode)
 void BM_SquishDecompress(benchmark::State& state) {
     const int kind = int(state.range(0));
     const auto& src = blocks(kind);
-    std::vector<unsigned char> out(std::size_t(kSide) * kSide * 4);
+    std::vector<unsigned char> out(std::size_t(pictureSide) * pictureSide * 4);
     for (auto _ : state) {
-        squish::DecompressImage(out.data(), kSide, kSide, src.data(), squish_flags(kind));
+        squish::DecompressImage(
+            out.data(), pictureSide, pictureSide, src.data(), squish_flags(kind));
         benchmark::ClobberMemory();
     }
-    texel_rate(state, std::size_t(kSide) * kSide);
+    texel_rate(state, std::size_t(pictureSide) * pictureSide);
 }
 BENCHMARK(BM_SquishDecompress)
     ->ArgNames({"kind"})

@@ -336,11 +336,12 @@ TEST(Program, DriversThatFallShortAreRefusedWithTheBox) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (std::string(c.caption) == "Missing extensions")
+        if (std::string(c.caption) == "Missing extensions") {
             ASSERT_NE(c.text.find("aren't supported by the graphic card and driver you're "
                                   "using:\n\nGL_ARB_multitexture\n"),
                       std::string::npos)
                 << "the only one missing";
+        }
         Program gobo(c.env);
         const std::vector<Window> boxes = x.waitForWindows(c.caption, 30s);
         ASSERT_EQ(boxes.size(), 1u) << gobo.log();

@@ -12,9 +12,6 @@ namespace {
 using gltest::extensionString;
 using gltest::procAddress;
 
-// The loader under test runs by hand on a context that has not loaded the table itself.
-const gltest::WindowSpec kWindow{"glext", 64, 64};
-
 GLint getInteger(GLenum name) {
     GLint v = 0;
     glGetIntegerv(name, &v);
@@ -22,7 +19,8 @@ GLint getInteger(GLenum name) {
 }
 
 TEST(DriverExtensions, FindsWhatTheSceneNeedsAndFetchesWorkingFunctions) {
-    gltest::GlContext live(kWindow, gltest::Extensions::Leave);
+    // The loader under test runs by hand on a context that has not loaded the table itself.
+    gltest::GlContext live(64, 64, gltest::Extensions::Leave);
     ASSERT_TRUE(live.ready()) << live.error();
     glext::ExtensionLoader(extensionString, procAddress).loadGlExtensions(nullptr);
 
@@ -72,7 +70,7 @@ TEST(DriverExtensionsDeathTest, CoreTexImage3DStandsInForTheExtension) {
     EXPECT_EXIT(
         {
             setenv("MESA_EXTENSION_OVERRIDE", "-GL_EXT_texture3D", 1);
-            gltest::GlContext live(kWindow, gltest::Extensions::Leave);
+            gltest::GlContext live(64, 64, gltest::Extensions::Leave);
             if (!live.ready()) std::exit(2);
             if (glext::containsExtension(extensionString(), "GL_EXT_texture3D")) std::exit(3);
             glext::ExtensionLoader(extensionString, procAddress).loadGlExtensions(nullptr);

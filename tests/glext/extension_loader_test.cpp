@@ -42,11 +42,11 @@ struct LoaderCase {
     std::map<std::string, std::string> fetched;  // pointer -> the function it holds; others null
 };
 
-const std::set<std::string> kMultitexture = {"glActiveTextureARB",
-                                             "glMultiTexCoord2fARB",
-                                             "glMultiTexCoord2fvARB",
-                                             "glMultiTexCoord3fARB",
-                                             "glMultiTexCoord3fvARB"};
+const std::set<std::string> multitexture = {"glActiveTextureARB",
+                                            "glMultiTexCoord2fARB",
+                                            "glMultiTexCoord2fvARB",
+                                            "glMultiTexCoord3fARB",
+                                            "glMultiTexCoord3fvARB"};
 
 std::map<std::string, std::string> same(std::set<std::string> names) {
     std::map<std::string, std::string> out;
@@ -60,7 +60,7 @@ M merged(M a, const M& b) {
     return a;
 }
 
-const LoaderCase kLoaderCases[] = {
+const LoaderCase loaderCases[] = {
     {"no context, no string", nullptr, nullptr, {}, {}, {}},
     {"no string, core glTexImage3D exported",
      nullptr,
@@ -71,9 +71,9 @@ const LoaderCase kLoaderCases[] = {
     {"core 3D fallback",
      "GL_ARB_multitexture GL_EXT_texture_edge_clamp ",
      nullptr,
-     merged(kMultitexture, {"glTexImage3D", "glTexImage3DEXT"}),
+     merged(multitexture, {"glTexImage3D", "glTexImage3DEXT"}),
      {"hasArbMultitexture", "hasExtTextureEdgeClamp", "hasExtTexture3D"},
-     merged(same(kMultitexture), {{"glTexImage3DEXT", "glTexImage3D"}})},
+     merged(same(multitexture), {{"glTexImage3DEXT", "glTexImage3D"}})},
     {"no 3D textures at all",
      "GL_EXT_texture_edge_clamp",
      nullptr,
@@ -137,7 +137,7 @@ const LoaderCase kLoaderCases[] = {
     {"exported without being listed",
      "GL_EXT_stencil_wrap",
      nullptr,
-     merged(kMultitexture, {"glLockArraysEXT"}),
+     merged(multitexture, {"glLockArraysEXT"}),
      {"hasExtStencilWrap"},
      {}},
     {"WGL names in the OpenGL string",
@@ -190,7 +190,7 @@ TEST_P(Loader, SetsExactlyTheFlagsAndEntryPointsOfTheDriver) {
     EXPECT_LE(fake.wglStringCalls.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Loader, testing::ValuesIn(kLoaderCases),
+INSTANTIATE_TEST_SUITE_P(Cases, Loader, testing::ValuesIn(loaderCases),
                          [](const testing::TestParamInfo<LoaderCase>& info) {
                              std::string name;
                              for (const char* p = info.param.label; *p; ++p)

@@ -14,27 +14,27 @@ struct SearchCase {
 };
 
 // Mesa's string ends with a space, hence the trailing blanks in some of the strings.
-const char kTexture[] = "GL_ARB_multitexture GL_EXT_texture3D GL_EXT_texture_edge_clamp ";
+const char texture[] = "GL_ARB_multitexture GL_EXT_texture3D GL_EXT_texture_edge_clamp ";
 
-const SearchCase kSearchCases[] = {
-    {"first word", kTexture, "GL_ARB_multitexture", true},
-    {"middle word", kTexture, "GL_EXT_texture3D", true},
-    {"last word before the trailing space", kTexture, "GL_EXT_texture_edge_clamp", true},
+const SearchCase searchCases[] = {
+    {"first word", texture, "GL_ARB_multitexture", true},
+    {"middle word", texture, "GL_EXT_texture3D", true},
+    {"last word before the trailing space", texture, "GL_EXT_texture_edge_clamp", true},
     {"last word at the very end", "GL_ARB_multitexture GL_EXT_texture3D", "GL_EXT_texture3D", true},
     {"the only word", "GL_EXT_texture3D", "GL_EXT_texture3D", true},
-    {"prefix of two listed names", kTexture, "GL_EXT_texture", false},
-    {"suffix of a listed name", kTexture, "EXT_texture3D", false},
-    {"suffix of the first name", kTexture, "multitexture", false},
-    {"inside a listed name", kTexture, "ARB_multi", false},
+    {"prefix of two listed names", texture, "GL_EXT_texture", false},
+    {"suffix of a listed name", texture, "EXT_texture3D", false},
+    {"suffix of the first name", texture, "multitexture", false},
+    {"inside a listed name", texture, "ARB_multi", false},
     {"found after a hit that does not count",
      "GL_EXT_texture3D GL_EXT_texture",
      "GL_EXT_texture",
      true},
-    {"longer than any listed name", kTexture, "GL_EXT_texture3D_extra", false},
-    {"two listed names with their space", kTexture, "GL_ARB_multitexture GL_EXT_texture3D", false},
-    {"a listed name and a space", kTexture, "GL_EXT_texture3D ", false},
-    {"a single space", kTexture, " ", false},
-    {"empty name", kTexture, "", false},
+    {"longer than any listed name", texture, "GL_EXT_texture3D_extra", false},
+    {"two listed names with their space", texture, "GL_ARB_multitexture GL_EXT_texture3D", false},
+    {"a listed name and a space", texture, "GL_EXT_texture3D ", false},
+    {"a single space", texture, " ", false},
+    {"empty name", texture, "", false},
     {"empty name in a string with doubled spaces", "GL_A  GL_B", "", false},
     {"empty string", "", "GL_EXT_texture3D", false},
     {"no string", nullptr, "GL_EXT_texture3D", false},
@@ -55,7 +55,7 @@ TEST_P(WholeWordSearch, FindsOnlyWholeNames) {
     EXPECT_EQ(loader.hasGlExtension(c.name), c.found);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WholeWordSearch, testing::ValuesIn(kSearchCases),
+INSTANTIATE_TEST_SUITE_P(Cases, WholeWordSearch, testing::ValuesIn(searchCases),
                          [](const testing::TestParamInfo<SearchCase>& info) {
                              std::string name;
                              for (const char* p = info.param.label; *p; ++p)

@@ -68,7 +68,7 @@ std::string fresh_dir(const std::string& name) {
     return dir;
 }
 
-const char* const kTime = "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}";
+const char* const time = "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}";
 
 TEST(AppAllocDeathTest, FailedAllocationAppendsAReportAndExits) {
     struct Case {
@@ -104,7 +104,7 @@ TEST(AppAllocDeathTest, FailedAllocationAppendsAReportAndExits) {
             testing::ExitedWithCode(1),
             std::string("image library: ") + c.message + " \\(reported in apperror\\.txt\\)\n");
         int allocs = before.alloc + 3, reallocs = before.realloc + 1, frees = before.free + 2;
-        std::string expected = std::string("earlier\n\nApp memory error happened at ") + kTime +
+        std::string expected = std::string("earlier\n\nApp memory error happened at ") + time +
                                "\n\n"
                                "  app_alloc has been called:   " +
                                std::to_string(allocs) +

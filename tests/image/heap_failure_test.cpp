@@ -94,15 +94,15 @@ namespace {
 
 using fixture::Bytes;
 
-constexpr uint32_t kSide = 256;
-constexpr size_t kRgbBytes = size_t(kSide) * kSide * 3;
+constexpr uint32_t side = 256;
+constexpr size_t rgbBytes = size_t(side) * side * 3;
 
 Bytes bmp(uint32_t bits, uint32_t compression, const Bytes& data) {
     Bytes b(54, 0);
     fixture::put32(b, 10, bits == 8 ? 1078 : 54);
     fixture::put32(b, 14, 40);
-    fixture::put32(b, 18, kSide);
-    fixture::put32(b, 22, kSide);
+    fixture::put32(b, 18, side);
+    fixture::put32(b, 22, side);
     fixture::put16(b, 28, bits);
     fixture::put32(b, 30, compression);
     if (bits == 8) b.resize(54 + 1024, 0x40);
@@ -148,8 +148,8 @@ Bytes pcx(uint32_t width, uint32_t height, uint8_t planes, size_t values) {
 Bytes dds_dxt1() {
     Bytes b = {'D', 'D', 'S', ' '};
     b.resize(128, 0);
-    fixture::put32(b, 4 + 8, kSide);
-    fixture::put32(b, 4 + 12, kSide);
+    fixture::put32(b, 4 + 8, side);
+    fixture::put32(b, 4 + 12, side);
     b[4 + 80] = 'D';
     b[4 + 81] = 'X';
     b[4 + 82] = 'T';
@@ -160,11 +160,11 @@ Bytes dds_dxt1() {
 // One image filling the screen, two colours, LZW data of a clear and an end code.
 Bytes gif() {
     Bytes b = {'G', 'I', 'F', '8', '7', 'a'};
-    fixture::put16(b, 6, kSide);
-    fixture::put16(b, 8, kSide);
+    fixture::put16(b, 6, side);
+    fixture::put16(b, 8, side);
     fixture::append(b, {0x80, 0, 0, 0, 0, 0, 255, 255, 255, 0x2C, 0, 0, 0, 0});
-    fixture::put16(b, b.size(), kSide);
-    fixture::put16(b, b.size(), kSide);
+    fixture::put16(b, b.size(), side);
+    fixture::put16(b, b.size(), side);
     fixture::append(b, {0, 2, 1, 0x2C, 0, 0x3B});
     return b;
 }
@@ -178,16 +178,16 @@ std::string write_png() {
     png_init_io(png, f);
     png_set_IHDR(png,
                  info,
-                 kSide,
-                 kSide,
+                 side,
+                 side,
                  8,
                  PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    std::vector<uint8_t> row(kSide * 3, 0x5A);
-    for (uint32_t y = 0; y < kSide; ++y) png_write_row(png, row.data());
+    std::vector<uint8_t> row(side * 3, 0x5A);
+    for (uint32_t y = 0; y < side; ++y) png_write_row(png, row.data());
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     std::fclose(f);
@@ -203,13 +203,13 @@ std::string write_jpeg() {
     c.err = jpeg_std_error(&errors);
     jpeg_create_compress(&c);
     jpeg_stdio_dest(&c, f);
-    c.image_width = kSide;
-    c.image_height = kSide;
+    c.image_width = side;
+    c.image_height = side;
     c.input_components = 3;
     c.in_color_space = JCS_RGB;
     jpeg_set_defaults(&c);
     jpeg_start_compress(&c, TRUE);
-    std::vector<uint8_t> row(kSide * 3, 0x5A);
+    std::vector<uint8_t> row(side * 3, 0x5A);
     JSAMPROW rows[1] = {row.data()};
     while (c.next_scanline < c.image_height) jpeg_write_scanlines(&c, rows, 1);
     jpeg_finish_compress(&c);
@@ -233,23 +233,23 @@ TEST(ReaderHeapFailure, RefusedBufferYieldsDecodeFailedAndLeavesNothingAllocated
     const Case cases[] = {
         {"BMP 8-bit output",
          read_bmp,
-         fixture::write_file("a.bmp", bmp(8, 0, Bytes(kSide * kSide, 7))),
-         kRgbBytes,
+         fixture::write_file("a.bmp", bmp(8, 0, Bytes(side * side, 7))),
+         rgbBytes,
          0},
         {"BMP RLE8 output, zeroed",
          read_bmp,
          fixture::write_file("b.bmp", bmp(8, 1, {0, 1})),
-         kRgbBytes,
+         rgbBytes,
          0},
         {"TGA colour-mapped output",
          read_tga,
-         fixture::write_file("a.tga", tga(kSide, kSide, 8, Bytes(kSide * kSide, 3))),
-         kRgbBytes,
+         fixture::write_file("a.tga", tga(side, side, 8, Bytes(side * side, 3))),
+         rgbBytes,
          0},
         {"PCX 8-bit output",
          read_pcx,
-         fixture::write_file("a.pcx", pcx(kSide, kSide, 1, kSide * kSide)),
-         kRgbBytes,
+         fixture::write_file("a.pcx", pcx(side, side, 1, side * side)),
+         rgbBytes,
          0},
         // One row: the output and the plane buffer are both width × 3 bytes, the output first.
         {"PCX 24-bit plane buffer",
@@ -257,10 +257,10 @@ TEST(ReaderHeapFailure, RefusedBufferYieldsDecodeFailedAndLeavesNothingAllocated
          fixture::write_file("b.pcx", pcx(4096, 1, 3, 4096 * 3)),
          4096 * 3,
          1},
-        {"DDS data", read_dds, fixture::write_file("a.dds", dds_dxt1()), kSide * kSide / 2, 0},
-        {"PNG output", read_png, write_png(), kRgbBytes, 0},
-        {"GIF output", read_gif, fixture::write_file("a.gif", gif()), kRgbBytes, 0},
-        {"JPEG output", read_jpeg, write_jpeg(), kRgbBytes, 0},
+        {"DDS data", read_dds, fixture::write_file("a.dds", dds_dxt1()), side * side / 2, 0},
+        {"PNG output", read_png, write_png(), rgbBytes, 0},
+        {"GIF output", read_gif, fixture::write_file("a.gif", gif()), rgbBytes, 0},
+        {"JPEG output", read_jpeg, write_jpeg(), rgbBytes, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -293,11 +293,11 @@ TEST(ReaderHeapFailure, FilesAreNotCopiedIntoTheHeap) {
 #if defined(GOBO_ASAN)
     GTEST_SKIP() << "AddressSanitizer supplies malloc itself, which this test would replace";
 #endif
-    Bytes pcxFile = pcx(kSide, kSide, 3, 0);
-    for (size_t i = 0; i < kRgbBytes; ++i) fixture::append(pcxFile, {0xC1, 0xC7});  // runs of 1
+    Bytes pcxFile = pcx(side, side, 3, 0);
+    for (size_t i = 0; i < rgbBytes; ++i) fixture::append(pcxFile, {0xC1, 0xC7});  // runs of 1
     const std::pair<fixture::Reader, std::string> files[] = {
-        {read_bmp, fixture::write_file("c.bmp", bmp(24, 0, Bytes(kRgbBytes, 7)))},
-        {read_tga, fixture::write_file("c.tga", tga(kSide, kSide, 24, Bytes(kRgbBytes, 9)))},
+        {read_bmp, fixture::write_file("c.bmp", bmp(24, 0, Bytes(rgbBytes, 7)))},
+        {read_tga, fixture::write_file("c.tga", tga(side, side, 24, Bytes(rgbBytes, 9)))},
         {read_pcx, fixture::write_file("c.pcx", pcxFile)},
     };
     for (const auto& [reader, path] : files) {
@@ -306,13 +306,13 @@ TEST(ReaderHeapFailure, FilesAreNotCopiedIntoTheHeap) {
         uint32_t width = 0, height = 0, channels = 0, format = 0;
         heap::refused = 0;
         heap::spare = 0;
-        heap::refuse_from = kRgbBytes + 1;
+        heap::refuse_from = rgbBytes + 1;
         const int32_t status = reader(path.c_str(), &pixels, &width, &height, &channels, &format);
         heap::refuse_from = SIZE_MAX;
         EXPECT_EQ(status, IMAGE_OK);
         EXPECT_EQ(heap::refused, 0);
         if (status == IMAGE_OK) {
-            EXPECT_EQ(size_t(width) * height * channels, kRgbBytes);
+            EXPECT_EQ(size_t(width) * height * channels, rgbBytes);
             std::free(pixels);
         }
     }
@@ -334,7 +334,7 @@ TEST(UploadHeapFailure, RefusedMemoryUploadsNothingAndLeavesTheImage) {
     const UploadCase cases[] = {
         {"resampled image", 300, 200, IMAGE_PLAIN, 300 * 200 * 3, 256 * 256 * 3},
         {"decoded DXT1 without S3TC", 64, 64, IMAGE_DXT1, 16 * 16 * 8, 64 * 64 * 3},
-        {"generated mip levels", 256, 256, IMAGE_PLAIN, kRgbBytes, kRgbBytes},
+        {"generated mip levels", 256, 256, IMAGE_PLAIN, rgbBytes, rgbBytes},
     };
     glrec::reset();
     glrec::installEntryPoints();
@@ -380,10 +380,10 @@ TEST(NormalMapHeapFailure, RefusedOutputLeavesTheImageAndDropsTheTexture) {
 #if defined(GOBO_ASAN)
     GTEST_SKIP() << "AddressSanitizer supplies malloc itself, which this test would replace";
 #endif
-    constexpr size_t kGreyBytes = size_t(kSide) * kSide;
+    constexpr size_t greyBytes = size_t(side) * side;
     auto image = [](uint32_t channels) {
-        auto* p = static_cast<unsigned char*>(std::malloc(kGreyBytes * channels));
-        for (size_t i = 0; i < kGreyBytes * channels; ++i) p[i] = uint8_t(i * 7);
+        auto* p = static_cast<unsigned char*>(std::malloc(greyBytes * channels));
+        for (size_t i = 0; i < greyBytes * channels; ++i) p[i] = uint8_t(i * 7);
         return p;
     };
     struct Step {
@@ -398,21 +398,21 @@ TEST(NormalMapHeapFailure, RefusedOutputLeavesTheImageAndDropsTheTexture) {
          [](unsigned char** p, uint32_t* w, uint32_t* h, uint32_t* c) {
              return image_to_grey(p, w, h, c) == 0;
          },
-         kGreyBytes},
-        {"one pass", 1, image_height_to_normals, 3 * kGreyBytes},
+         greyBytes},
+        {"one pass", 1, image_height_to_normals, 3 * greyBytes},
         {"window filter",
          1,
          [](unsigned char** p, uint32_t* w, uint32_t* h, uint32_t* c) {
              return image_filter(
                  p, w, h, c, height_to_normal, 1, 1, 1, 1, IMAGE_EDGE_CLAMP, *w, *h, 3, nullptr);
          },
-         3 * kGreyBytes},
+         3 * greyBytes},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         unsigned char* pixels = image(s.channels);
-        const std::vector<uint8_t> bytes(pixels, pixels + kGreyBytes * s.channels);
-        uint32_t width = kSide, height = kSide, channels = s.channels;
+        const std::vector<uint8_t> bytes(pixels, pixels + greyBytes * s.channels);
+        uint32_t width = side, height = side, channels = s.channels;
         long long before = heap::held;
         heap::refused = 0;
         heap::spare = 0;
@@ -428,10 +428,10 @@ TEST(NormalMapHeapFailure, RefusedOutputLeavesTheImageAndDropsTheTexture) {
     }
 
     // The texture, from colour: the grey image refused, then (with it granted) the normals.
-    for (size_t refuse_from : {kGreyBytes, 3 * kGreyBytes}) {
+    for (size_t refuse_from : {greyBytes, 3 * greyBytes}) {
         SCOPED_TRACE(refuse_from);
         ImageTexture texture;
-        texture.setPixels(image(3), kSide, kSide, 3);
+        texture.setPixels(image(3), side, side, 3);
         const long long imageHeld = (long long)malloc_usable_size(texture.pixels);
         long long before = heap::held;
         heap::refused = 0;

@@ -360,7 +360,7 @@ struct CompressedCase {
     std::size_t blockBytes;
 };
 
-const CompressedCase kCompressedCases[] = {
+const CompressedCase compressedCases[] = {
     {"DXT5 with its chain", IMAGE_DXT5, 4, true, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 16},
     {"DXT3 with its chain", IMAGE_DXT3, 4, true, GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 16},
     {"DXT1 RGB with its chain", IMAGE_DXT1, 3, true, GL_COMPRESSED_RGB_S3TC_DXT1_EXT, 8},
@@ -370,8 +370,8 @@ const CompressedCase kCompressedCases[] = {
 };
 
 // Blocks of a 16 by 8 image: 8, 2, 1, 1, 1 blocks for 16x8, 8x4, 4x2, 2x1, 1x1.
-const uint32_t kLevelBlocks[] = {8, 2, 1, 1, 1};
-const uint32_t kLevelWidth[] = {16, 8, 4, 2, 1}, kLevelHeight[] = {8, 4, 2, 1, 1};
+const uint32_t levelBlocks[] = {8, 2, 1, 1, 1};
+const uint32_t levelWidth[] = {16, 8, 4, 2, 1}, levelHeight[] = {8, 4, 2, 1, 1};
 
 Bytes compressed_image(const CompressedCase& c) {
     return pattern((c.chain ? 13 : 8) * c.blockBytes, 7 + c.kind);
@@ -380,7 +380,7 @@ Bytes compressed_image(const CompressedCase& c) {
 }  // namespace
 
 TEST_F(UploadCalls, WithS3tcDxtGoesUpCompressedLevelByLevel) {
-    for (const CompressedCase& c : kCompressedCases) {
+    for (const CompressedCase& c : compressedCases) {
         SCOPED_TRACE(c.name);
         glrec::clearLog();
         const Bytes blocks = compressed_image(c);
@@ -395,14 +395,14 @@ TEST_F(UploadCalls, WithS3tcDxtGoesUpCompressedLevelByLevel) {
         ASSERT_EQ(levels.size(), c.chain ? 5u : 1u) << glrec::dump();
         std::size_t offset = 0;
         for (std::size_t l = 0; l < levels.size(); ++l) {
-            const std::size_t size = kLevelBlocks[l] * c.blockBytes;
+            const std::size_t size = levelBlocks[l] * c.blockBytes;
             EXPECT_EQ(levels[l],
                       glrec::Call("glCompressedTexImage2DARB",
                                   {GL_TEXTURE_2D,
                                    double(l),
                                    double(c.internalFormat),
-                                   double(kLevelWidth[l]),
-                                   double(kLevelHeight[l]),
+                                   double(levelWidth[l]),
+                                   double(levelHeight[l]),
                                    0,
                                    double(size)}));
             EXPECT_EQ(levels[l].data,
@@ -428,7 +428,7 @@ TEST_F(UploadCalls, DxtIsDecodedInSoftwareWhereTheDriverCannotUseTheBlocks) {
         {"S3TC, no stored levels, mip-map filter", true, true, true},
     };
     for (const Driver& driver : drivers) {
-        for (const CompressedCase& c : kCompressedCases) {
+        for (const CompressedCase& c : compressedCases) {
             const bool driverTakesBlocks = driver.s3tc && driver.entryPoint;
             if (driverTakesBlocks && c.chain) continue;
             SCOPED_TRACE(testing::Message() << driver.name << ", " << c.name);
@@ -457,7 +457,7 @@ TEST_F(UploadCalls, DxtIsDecodedInSoftwareWhereTheDriverCannotUseTheBlocks) {
             Bytes expected(decoded.pixels, decoded.pixels + 16 * 8 * c.channels);
             std::size_t offset = 0;
             for (std::size_t l = 0; l < 5; ++l) {
-                const uint32_t w = kLevelWidth[l], h = kLevelHeight[l];
+                const uint32_t w = levelWidth[l], h = levelHeight[l];
                 EXPECT_EQ(levels[l], texImage(int(l), internal, w, h, pixelFormat));
                 if (c.chain)
                     expected = Bytes(decoded.pixels + offset,

@@ -26,7 +26,7 @@ using Bytes = std::vector<unsigned char>;
 class UploadDriver : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        live = std::make_unique<gltest::GlContext>(gltest::WindowSpec{"upload", 64, 64});
+        live = std::make_unique<gltest::GlContext>(64, 64);
         ASSERT_TRUE(live->ready()) << live->error();
     }
     static void TearDownTestSuite() { live.reset(); }
@@ -39,7 +39,7 @@ struct DxtImage {
     GLenum compressedFormat, decodedFormat;
 };
 
-const DxtImage kImages[] = {
+const DxtImage dxtImages[] = {
     {"DXT1", IMAGE_DXT1, 3, 64, 32, GL_COMPRESSED_RGB_S3TC_DXT1_EXT, GL_RGB5},
     {"DXT5", IMAGE_DXT5, 4, 32, 32, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, GL_RGBA4},
 };
@@ -192,7 +192,7 @@ TEST_F(UploadDriver, DxtWithoutLevelsDrawsUnderAMipmapFilter) {
 TEST_F(UploadDriver, CompressedChainsReadBackAsDecodedInSoftware) {
     ASSERT_TRUE(glext::hasArbTextureCompression && glext::hasExtTextureCompressionS3tc)
         << "the driver should offer S3TC here";
-    for (const DxtImage& img : kImages) {
+    for (const DxtImage& img : dxtImages) {
         SCOPED_TRACE(img.name);
         GLenum internalFormat = 0;
         auto worst = upload_and_compare(
@@ -220,7 +220,7 @@ int requantise(int v, int bits) {
 TEST_F(UploadDriver, WithoutS3tcTheDecodedTexelsGoUp) {
     ASSERT_TRUE(std::getenv("MESA_EXTENSION_OVERRIDE")) << "run with the extension hidden";
     ASSERT_FALSE(glext::hasExtTextureCompressionS3tc);
-    for (const DxtImage& img : kImages) {
+    for (const DxtImage& img : dxtImages) {
         SCOPED_TRACE(img.name);
         // The stored precision is the driver's choice for the requested format; ask it.
         GLuint probe = 0;

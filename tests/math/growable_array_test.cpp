@@ -48,7 +48,7 @@ struct RemoveCase {
 };
 
 // The last element fills the hole; indices past the end (and before the start) change nothing.
-const RemoveCase kRemoveCases[] = {
+const RemoveCase removeCases[] = {
     {0, {30, 20}},
     {1, {10, 30}},
     {2, {10, 20}},
@@ -57,7 +57,7 @@ const RemoveCase kRemoveCases[] = {
 };
 
 TEST(GrowableArray, RemoveAtMovesTheLastElementIntoTheHole) {
-    for (const RemoveCase& c : kRemoveCases) {
+    for (const RemoveCase& c : removeCases) {
         GrowableArray<int> a;
         fill(a, {10, 20, 30});
         a.removeAt(c.index);

@@ -25,7 +25,7 @@ struct RandomCase {
 };
 
 // u = r/32767 * 2 - 1 spans [-1, 1]; the result is centre + spread * u * |u|.
-const RandomCase kRandomCases[] = {
+const RandomCase randomCases[] = {
     {0, 1, 0, -1.0f, 0},
     {0, 1, 32767, 1.0f, 1e-6f},
     {0, 1, 16383, 0.0f, 1e-6f},
@@ -40,7 +40,7 @@ const RandomCase kRandomCases[] = {
 };
 
 TEST(RandomRange, MapsEachRandValueAndDrawsExactlyOne) {
-    for (const RandomCase& c : kRandomCases) {
+    for (const RandomCase& c : randomCases) {
         scriptedRand::script({c.drawn, 999});
         EXPECT_NEAR(randomRange(c.centre, c.spread), c.expected, c.tolerance)
             << "randomRange(" << c.centre << ", " << c.spread << ") with rand() = " << c.drawn;

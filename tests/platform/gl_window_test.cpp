@@ -9,7 +9,7 @@
 
 TEST(HiddenGlWindow, HoldsACurrentContextWithTheMainWindowsBuffersUntilItGoes) {
     {
-        platform::HiddenGlWindow window(64, 48, 32);
+        platform::HiddenGlWindow window(64, 48);
         ASSERT_TRUE(window.ok()) << window.error();
         EXPECT_NE(window.dc(), nullptr);
         EXPECT_EQ(wglGetCurrentDC(), window.dc());

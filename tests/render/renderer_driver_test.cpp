@@ -20,7 +20,7 @@ namespace {
 class DriverTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        live = std::make_unique<gltest::GlContext>(gltest::WindowSpec{"render", 64, 64});
+        live = std::make_unique<gltest::GlContext>(64, 64);
         ASSERT_TRUE(live->ready()) << live->error();
     }
     static void TearDownTestSuite() { live.reset(); }

@@ -87,9 +87,7 @@ private:
 class SceneOnDriver : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The demo's window: its title, size and 24 depth bits, without a border.
-        m_live = std::make_unique<gltest::GlContext>(
-            gltest::WindowSpec{"OpenGL", width, height, 24, SDL_WINDOW_BORDERLESS});
+        m_live = std::make_unique<gltest::GlContext>(width, height);
         ASSERT_TRUE(m_live->ready()) << m_live->error();
         ParticleSystem::emissionCarry = 0;
         std::srand(1);

@@ -1,22 +1,15 @@
 // A hidden window with a current compatibility-profile context on the real driver, for the
-// suites that check what Mesa does with the program's calls.
+// suites that check what Mesa does with the program's calls. It is the platform's HiddenGlWindow,
+// the window the capture tool draws the scene in, so the suites run on the program's own pixel
+// format, visual and buffers.
 #pragma once
-
-#include <SDL.h>
 
 #include <string>
 
 #include "glext/gl_extensions.h"
+#include "platform/gl_window.h"
 
 namespace gltest {
-
-// What a suite asks of its window; everything else is SDL's default.
-struct WindowSpec {
-    const char* title;
-    int width, height;
-    int depthBits = 16;     // SDL's own default
-    Uint32 extraFlags = 0;  // beside SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN
-};
 
 // Whether the context loads the extension table once it is current. Leave is for the suites that
 // run the loader themselves.
@@ -26,26 +19,18 @@ enum class Extensions { Load, Leave };
 const char* extensionString();
 PROC procAddress(const char* name);
 
-// The window and its context for the life of the object. SDL's video is initialised on the first
-// one and never quit (see gl_context.cpp).
+// The window and its context for the life of the object. SDL's video starts with the first one
+// and ends when the last one open goes, as it does for the tools.
 class GlContext {
 public:
-    explicit GlContext(const WindowSpec& setup, Extensions extensions = Extensions::Load);
-    ~GlContext();
-    GlContext(const GlContext&) = delete;
-    GlContext& operator=(const GlContext&) = delete;
+    GlContext(int width, int height, Extensions extensions = Extensions::Load);
 
-    bool ready() const { return m_context != nullptr; }
-    // The step that failed and SDL's message, when not ready.
-    const std::string& error() const { return m_error; }
+    bool ready() const { return m_window.ok(); }
+    // Why not, when not ready: SDL's message.
+    const std::string& error() const { return m_window.error(); }
 
 private:
-    bool open(const WindowSpec& setup);
-    bool fail(const char* step, const char* message);
-
-    SDL_Window* m_window = nullptr;
-    SDL_GLContext m_context = nullptr;
-    std::string m_error;
+    platform::HiddenGlWindow m_window;
 };
 
 }  // namespace gltest

@@ -17,8 +17,8 @@
 
 namespace {
 
-const std::string kDir = GOBO_TEXTURE_DIR;
-const char* const kFiles[] = {
+const std::string textureDir = GOBO_TEXTURE_DIR;
+const char* const textureFiles[] = {
     "Spotlight.png", "font2.dds", "Particle.png", "Wood.dds", "WoodBump.png", "metalvent2.jpg"};
 
 struct Image {
@@ -32,7 +32,7 @@ struct Image {
 Image load(const std::string& name) {
     Image img;
     unsigned char* pixels = nullptr;
-    std::string path = kDir + "/" + name;
+    std::string path = textureDir + "/" + name;
     img.status =
         load_image(path.c_str(), &pixels, &img.width, &img.height, &img.channels, &img.format);
     if (img.status != IMAGE_OK) return img;
@@ -89,7 +89,7 @@ TEST(TextureFiles, LoadWithTheKindsTheSceneUses) {
             // The reader takes a short file without complaint; the chain must really be there, or
             // the upload would send unset bytes as the small levels.
             size_t block = (c.format & ~IMAGE_MIPMAPS) == IMAGE_DXT1 ? 8 : 16;
-            EXPECT_EQ(file_bytes(kDir + "/" + c.name).size(),
+            EXPECT_EQ(file_bytes(textureDir + "/" + c.name).size(),
                       128 + dxt_chain_bytes(c.width, c.height, block));
         }
     }
@@ -105,16 +105,16 @@ TEST(TextureFiles, SameBytesOnEveryRun) {
             std::string("'") + GOBO_MAKE_TEXTURES + "' '" + dir + "' '" + GOBO_TEXTURE_FONT + "'";
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
-    for (const char* name : kFiles) {
+    for (const char* name : textureFiles) {
         SCOPED_TRACE(name);
         std::vector<char> first = file_bytes(runs[0] + "/" + name);
         ASSERT_FALSE(first.empty());
         EXPECT_TRUE(first == file_bytes(runs[1] + "/" + name));
         // And the build's own copy is what the generator makes now.
-        EXPECT_TRUE(first == file_bytes(kDir + "/" + name));
+        EXPECT_TRUE(first == file_bytes(textureDir + "/" + name));
     }
     for (const std::string& dir : runs) {
-        for (const char* name : kFiles) unlink((dir + "/" + name).c_str());
+        for (const char* name : textureFiles) unlink((dir + "/" + name).c_str());
         rmdir(dir.c_str());
     }
 }

@@ -41,7 +41,6 @@ namespace {
 
 constexpr int captureWidth = sceneDisplayWidth;
 constexpr int captureHeight = sceneDisplayHeight;
-constexpr int captureBits = 32;  // the main window's m_bits
 constexpr float captureStep = 1.0f / 60;
 
 struct CaptureTime {
@@ -256,7 +255,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 2 && std::string(argv[1]) == "--startup") {
-        platform::HiddenGlWindow window(captureWidth, captureHeight, captureBits);
+        platform::HiddenGlWindow window(captureWidth, captureHeight);
         const double windowReady = milliseconds();
         if (!windowUsable(window) || !loadExtensions(window)) return 1;
         const double extensionsReady = milliseconds();
@@ -292,7 +291,7 @@ int main(int argc, char** argv) {
     // The costs are measured against every pass; a chosen set would leave them without a base.
     if (passCosts && (frames == 0 || passesGiven)) return usage();
 
-    platform::HiddenGlWindow window(captureWidth, captureHeight, captureBits);
+    platform::HiddenGlWindow window(captureWidth, captureHeight);
     if (!windowUsable(window) || !loadExtensions(window)) return 1;
     SceneState scene;
     setUpScene(scene);

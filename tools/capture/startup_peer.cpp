@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/gl_window.h"
+#include "scene/scene_state.h"
 
 namespace {
 double milliseconds() {
@@ -17,7 +18,7 @@ double milliseconds() {
 
 int main() {
     const double start = milliseconds();
-    platform::HiddenGlWindow window(1024, 768, 32);
+    platform::HiddenGlWindow window(sceneDisplayWidth, sceneDisplayHeight);
     if (!window.ok()) {
         std::fprintf(stderr, "gobo-startup-peer: no OpenGL window: %s\n", window.error().c_str());
         return 1;

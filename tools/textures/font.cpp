@@ -16,12 +16,12 @@
 
 namespace {
 
-const int kFirst = 32, kLast = 126;  // printable ASCII
+const int first = 32, last = 126;  // printable ASCII
 
 // The read-out shows a cell on 0.03 by 0.03 of a 1024 by 768 viewport, 30.7 by 23 pixels, so a
 // cell is drawn a third wider than tall. The digits are what it shows: they fill most of the
 // cell's width, so that a number reads as one and not as marks far apart.
-const float kDigitWidth = 0.9f;  // of the space inside the margins
+const float digitWidth = 0.9f;  // of the space inside the margins
 
 struct Ink {
     int above = 0, below = 0, width = 0;  // above and below the baseline, and across
@@ -44,7 +44,7 @@ bool is_alphanumeric(int c) {
 // The ink of the letters and digits together, or of the digits alone.
 Ink ink_of_set(FT_Face face, bool digitsOnly) {
     Ink e;
-    for (int c = kFirst; c <= kLast; ++c) {
+    for (int c = first; c <= last; ++c) {
         if (digitsOnly ? !(c >= '0' && c <= '9') : !is_alphanumeric(c)) continue;
         Ink g = ink_of(face, c);
         e.above = std::max(e.above, g.above);
@@ -68,7 +68,7 @@ bool glyph_sizes(FT_Face face, int inner, int& across, int& up) {
     across = 0;
     for (int px = 4; px <= 4 * inner; ++px) {
         FT_Set_Pixel_Sizes(face, FT_UInt(px), FT_UInt(up));
-        if (ink_of_set(face, true).width > kDigitWidth * inner) break;
+        if (ink_of_set(face, true).width > digitWidth * inner) break;
         across = px;
     }
     return up > 0 && across > 0;
@@ -98,7 +98,7 @@ bool render_coverage(FT_Face face, int size, int cell, int margin, std::vector<u
     const Ink letters = ink_of_set(face, false);
     const int baseline = letters.above + (inner - letters.above - letters.below) / 2;
     ink.assign(size_t(size) * size, 0);
-    for (int c = kFirst; c <= kLast; ++c) {
+    for (int c = first; c <= last; ++c) {
         if (!render_fitting(face, c, across, up, baseline, inner)) return false;
         FT_GlyphSlot g = face->glyph;
         const FT_Bitmap& bm = g->bitmap;

@@ -13,19 +13,19 @@ struct Rgb {
     float r, g, b;
 };
 
-const float kPi = 3.14159265358979f;
+const float pi = 3.14159265358979f;
 
-const Rgb kRuby{0.95f, 0.16f, 0.12f};
-const Rgb kAmber{1.00f, 0.66f, 0.14f};
-const Rgb kGold{1.00f, 0.88f, 0.42f};
-const Rgb kCobalt{0.20f, 0.36f, 1.00f};
-const Rgb kEmerald{0.18f, 0.85f, 0.36f};
-const Rgb kViolet{0.66f, 0.26f, 0.95f};
-const Rgb kSky{0.42f, 0.80f, 1.00f};
+const Rgb ruby{0.95f, 0.16f, 0.12f};
+const Rgb amber{1.00f, 0.66f, 0.14f};
+const Rgb gold{1.00f, 0.88f, 0.42f};
+const Rgb cobalt{0.20f, 0.36f, 1.00f};
+const Rgb emerald{0.18f, 0.85f, 0.36f};
+const Rgb violet{0.66f, 0.26f, 0.95f};
+const Rgb sky{0.42f, 0.80f, 1.00f};
 
 // Ring boundaries, as fractions of the half-size.
-const float kCentre = 0.17f, kPetals = 0.45f, kMiddle = 0.70f, kOuter = 0.90f;
-const float kLead = 0.018f;  // half-width of a leading line
+const float centreRadius = 0.17f, petalsRadius = 0.45f, middleRadius = 0.70f, outerRadius = 0.90f;
+const float leadHalfWidth = 0.018f;  // half-width of a leading line
 
 float smoothstep(float a, float b, float x) {
     float t = (x - a) / (b - a);
@@ -36,7 +36,7 @@ float smoothstep(float a, float b, float x) {
 // Distance-like measure from the nearest radial line of n evenly spaced lines, in the same units
 // as r (arc length at radius r), with the lines turned by `offset` (fraction of a cell).
 float radial_distance(float r, float angle, int n, float offset) {
-    float cell = 2 * kPi / float(n);
+    float cell = 2 * pi / float(n);
     float a = angle / cell + offset;
     float f = a - std::floor(a);
     float d = std::fmin(f, 1 - f) * cell;
@@ -45,55 +45,55 @@ float radial_distance(float r, float angle, int n, float offset) {
 
 // Colour of one point of the window (before leading), with the pane index around its ring.
 Rgb pane(float r, float angle, float& leadDistance, int& paneId) {
-    float turn = angle / (2 * kPi);  // 0..1
-    if (r < kCentre) {
-        leadDistance = kCentre - r;
+    float turn = angle / (2 * pi);  // 0..1
+    if (r < centreRadius) {
+        leadDistance = centreRadius - r;
         paneId = 0;
-        return kGold;
+        return gold;
     }
-    if (r < kPetals) {
+    if (r < petalsRadius) {
         // Eight petals whose sides bow outward: the boundary angle shifts with the radius.
-        float bow = 0.10f * std::sin((r - kCentre) / (kPetals - kCentre) * kPi);
+        float bow = 0.10f * std::sin((r - centreRadius) / (petalsRadius - centreRadius) * pi);
         float a = turn * 8 + 0.5f;
         int index = int(std::floor(a));
         float f = a - float(index);
         float edge = std::fmin(f - bow * 0.5f, 1 - f - bow * 0.5f);
-        float side = std::fabs(edge) * (2 * kPi / 8) * r;
-        leadDistance = std::fmin(side, std::fmin(r - kCentre, kPetals - r));
+        float side = std::fabs(edge) * (2 * pi / 8) * r;
+        leadDistance = std::fmin(side, std::fmin(r - centreRadius, petalsRadius - r));
         paneId = 100 + index * 2 + (edge < 0 ? 1 : 0);
         if (edge < 0) {  // the wedge between two petals
-            return kAmber;
+            return amber;
         }
-        return (index & 1) ? kCobalt : kRuby;
+        return (index & 1) ? cobalt : ruby;
     }
-    if (r < kMiddle) {
+    if (r < middleRadius) {
         int index = int(std::floor(turn * 16));
         float side = radial_distance(r, angle, 16, 0.0f);
         // A ring of round jewels sits inside every cell of this ring.
-        float cellAngle = (float(index) + 0.5f) / 16 * 2 * kPi;
-        float mid = (kPetals + kMiddle) * 0.5f;
+        float cellAngle = (float(index) + 0.5f) / 16 * 2 * pi;
+        float mid = (petalsRadius + middleRadius) * 0.5f;
         float dx = r * std::cos(angle) - mid * std::cos(cellAngle);
         float dy = r * std::sin(angle) - mid * std::sin(cellAngle);
         float jewel = std::sqrt(dx * dx + dy * dy) - 0.065f;
-        leadDistance =
-            std::fmin(std::fmin(side, std::fabs(jewel)), std::fmin(r - kPetals, kMiddle - r));
+        leadDistance = std::fmin(std::fmin(side, std::fabs(jewel)),
+                                 std::fmin(r - petalsRadius, middleRadius - r));
         paneId = 200 + index * 2 + (jewel < 0 ? 1 : 0);
-        if (jewel < 0) return (index & 1) ? kGold : kSky;
-        return (index & 1) ? kEmerald : kViolet;
+        if (jewel < 0) return (index & 1) ? gold : sky;
+        return (index & 1) ? emerald : violet;
     }
     int index = int(std::floor(turn * 24 + 0.5f));
     float side = radial_distance(r, angle, 24, 0.5f);
-    leadDistance = std::fmin(side, std::fmin(r - kMiddle, kOuter - r));
+    leadDistance = std::fmin(side, std::fmin(r - middleRadius, outerRadius - r));
     paneId = 300 + index % 24;
-    static const Rgb outer[3] = {kRuby, kAmber, kCobalt};
+    static const Rgb outer[3] = {ruby, amber, cobalt};
     return outer[index % 3];
 }
 
 Rgb sample(float x, float y) {
     float r = std::sqrt(x * x + y * y);
-    if (r >= kOuter + kLead) return {0, 0, 0};
+    if (r >= outerRadius + leadHalfWidth) return {0, 0, 0};
     float angle = std::atan2(y, x);
-    if (angle < 0) angle += 2 * kPi;
+    if (angle < 0) angle += 2 * pi;
     float lead = 0;
     int paneId = 0;
     Rgb c = pane(r, angle, lead, paneId);
@@ -105,11 +105,11 @@ Rgb sample(float x, float y) {
     float ripple =
         0.93f + 0.07f * std::sin(40.0f * (u + 0.6f * v) + 6.0f * tile_noise(u, v, 6, 6, 29u));
     mottle *= sheet * ripple;
-    float glow = 0.85f + 0.15f * smoothstep(kLead, kLead * 4, lead);
-    float open = smoothstep(kLead * 0.6f, kLead * 1.2f, lead);
+    float glow = 0.85f + 0.15f * smoothstep(leadHalfWidth, leadHalfWidth * 4, lead);
+    float open = smoothstep(leadHalfWidth * 0.6f, leadHalfWidth * 1.2f, lead);
     float k = mottle * glow * open;
     // Soften the whole window towards its rim, like a real lens does.
-    k *= 1.0f - 0.35f * smoothstep(0.55f, kOuter, r);
+    k *= 1.0f - 0.35f * smoothstep(0.55f, outerRadius, r);
     return {c.r * k, c.g * k, c.b * k};
 }
 

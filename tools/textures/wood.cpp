@@ -12,7 +12,7 @@
 
 namespace {
 
-const int kRows = 8;  // plank rows per texture
+const int plankRows = 8;  // plank rows per texture
 
 float smoothstep(float a, float b, float x) {
     float t = (x - a) / (b - a);
@@ -65,9 +65,9 @@ struct WoodSample {
 };
 
 WoodSample sample(float x, float y, int size, const std::vector<std::vector<float>>& joints) {
-    float rowHeight = float(size) / kRows;
+    float rowHeight = float(size) / plankRows;
     int row = int(y / rowHeight);
-    if (row >= kRows) row = kRows - 1;
+    if (row >= plankRows) row = plankRows - 1;
     float across = y - float(row) * rowHeight;
     Board board = find_board(joints[row], row, x, size);
     float u = x / float(size), v = y / float(size);
@@ -124,7 +124,7 @@ WoodSample sample(float x, float y, int size, const std::vector<std::vector<floa
 
 WoodMaps draw_wood(int size) {
     std::vector<std::vector<float>> joints;
-    for (int row = 0; row < kRows; ++row) joints.push_back(row_joints(row, size));
+    for (int row = 0; row < plankRows; ++row) joints.push_back(row_joints(row, size));
 
     WoodMaps maps{Raster(size, size, 4), Raster(size, size, 1)};
     const int ss = 2;  // supersampling per axis
