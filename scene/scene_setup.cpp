@@ -6,10 +6,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "image/image.h"
 #include "render/renderer.h"
+#include "render/texture.h"
 #include "scene/particle_system.h"
 #include "scene/texture_search.h"
 
@@ -19,15 +21,25 @@ const char* const sceneTextureFiles[sceneTextureFileCount] = {
 
 namespace {
 
+// A texture file read into the texture list, and where it was found.
+struct LoadedFile {
+    int handle;
+    SceneTextureFile file;
+    std::string path;
+};
+
 // The first path where the file is there decides: a file that is there but cannot be read is
 // not passed over for another copy elsewhere. Found nowhere, or unreadable, it is named once on
 // stderr and the scene goes on without it (handle -1).
-int addTextureFile(Renderer& renderer, SceneTextureFile file) {
+int addTextureFile(Renderer& renderer, SceneTextureFile file, std::vector<LoadedFile>& loaded) {
     std::vector<TextureAttempt> attempts;
     for (const std::string& path : textureSearchPaths(sceneTextureFiles[file])) {
         int32_t status = IMAGE_OPEN_FAILED;
         const int handle = renderer.addTexture(path.c_str(), &status);
-        if (handle >= 0) return handle;
+        if (handle >= 0) {
+            loaded.push_back(LoadedFile{handle, file, path});
+            return handle;
+        }
         attempts.push_back(TextureAttempt{path, status});
         if (status != IMAGE_OPEN_FAILED) break;
     }
@@ -38,13 +50,26 @@ int addTextureFile(Renderer& renderer, SceneTextureFile file) {
     return -1;
 }
 
+// A file that was read but that the upload refused is left without an OpenGL object and drawn
+// as if it had not been read; it is named as one that could not be.
+void nameTexturesNotSent(const Renderer& renderer, const std::vector<LoadedFile>& loaded) {
+    for (const LoadedFile& f : loaded) {
+        const Texture* texture = renderer.texture(f.handle);
+        if (texture && texture->textureName == Texture::noObject)
+            std::fputs(textureNotSentMessage(
+                           program_invocation_short_name, sceneTextureFiles[f.file], f.path)
+                           .c_str(),
+                       stderr);
+    }
+}
+
 unsigned char* rawBytes(unsigned size) { return static_cast<unsigned char*>(std::malloc(size)); }
 
 // Handle 1 must be the projected image whatever happens, or the step texture and every texture
 // after it would take the wrong roles. Without the file the lamp projects plain white light: a
 // spotlight with no gobo in it.
-void addSpotlightImage(Renderer& renderer) {
-    if (addTextureFile(renderer, spotlightImageFile) < 0) {
+void addSpotlightImage(Renderer& renderer, std::vector<LoadedFile>& loaded) {
+    if (addTextureFile(renderer, spotlightImageFile, loaded) < 0) {
         unsigned char* white = rawBytes(1);
         white[0] = 255;
         renderer.addRawTexture(white, 1, 1, 1);
@@ -84,21 +109,23 @@ void setUpScene(SceneState& scene) {
     scene.m_renderer = new Renderer;
     Renderer& renderer = *scene.m_renderer;
     renderer.addLightVectorVolume(lightVolumeEdge);
-    addSpotlightImage(renderer);
+    std::vector<LoadedFile> loaded;
+    addSpotlightImage(renderer, loaded);
     addDepthStep(renderer);
 
-    scene.m_fontTexture = addTextureFile(renderer, fontFile);
-    scene.m_particleTexture = addTextureFile(renderer, particleFile);
+    scene.m_fontTexture = addTextureFile(renderer, fontFile, loaded);
+    scene.m_particleTexture = addTextureFile(renderer, particleFile, loaded);
     if (scene.m_particleTexture >= 0)
         renderer.setTextureWrap(scene.m_particleTexture, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE);
-    scene.m_woodTexture = addTextureFile(renderer, woodFile);
-    scene.m_woodBumpTexture = addTextureFile(renderer, woodBumpFile);
+    scene.m_woodTexture = addTextureFile(renderer, woodFile, loaded);
+    scene.m_woodBumpTexture = addTextureFile(renderer, woodBumpFile, loaded);
     if (scene.m_woodBumpTexture >= 0) {
         renderer.makeNormalMap(scene.m_woodBumpTexture);
         renderer.setTextureFormat(scene.m_woodBumpTexture, GL_RGB5);
     }
-    scene.m_metalTexture = addTextureFile(renderer, metalFile);
+    scene.m_metalTexture = addTextureFile(renderer, metalFile, loaded);
     renderer.uploadTextures();
+    nameTexturesNotSent(renderer, loaded);
 
     scene.m_particles = new ParticleSystem;
     tuneSceneParticles(*scene.m_particles);

@@ -40,6 +40,7 @@ const char* statusName(int32_t status) {
     case IMAGE_OPEN_FAILED: return "IMAGE_OPEN_FAILED";
     case IMAGE_UNSUPPORTED: return "IMAGE_UNSUPPORTED";
     case IMAGE_DECODE_FAILED: return "IMAGE_DECODE_FAILED";
+    case IMAGE_OK: return "IMAGE_OK";
     default: return "status";
     }
 }
@@ -78,4 +79,13 @@ std::string textureNotLoadedMessage(const char* programName, const char* fileNam
         separator = "; ";
     }
     return line + "\n";
+}
+
+std::string textureNotSentMessage(const char* programName, const char* fileName,
+                                  const std::string& path) {
+    return std::string(programName) + ": texture " + fileName +
+           " not loaded, drawn without it: " + native_path(path.c_str()) + " read (" +
+           statusName(IMAGE_OK) + " " + std::to_string(IMAGE_OK) +
+           ") but not taken by the driver: larger than its GL_MAX_TEXTURE_SIZE, or the memory to "
+           "send it could not be had\n";
 }

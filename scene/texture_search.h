@@ -24,3 +24,8 @@ struct TextureAttempt {
 // path tried (as the file system reads it) with the reader's status.
 std::string textureNotLoadedMessage(const char* programName, const char* fileName,
                                     const std::vector<TextureAttempt>& attempts);
+
+// The line for a texture that was read from `path` but that the driver did not take: larger than
+// its GL_MAX_TEXTURE_SIZE, or the memory to decode, resample or make its levels not to be had.
+std::string textureNotSentMessage(const char* programName, const char* fileName,
+                                  const std::string& path);

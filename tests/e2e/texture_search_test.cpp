@@ -149,6 +149,23 @@ TEST(TextureSearch, FilesThatCannotBeReadAreNamedOnceAndTheSceneGoesOn) {
          {"Wood.dds"},
          "IMAGE_UNSUPPORTED",
          true},
+        {"Wood.dds claiming more than the driver takes",
+         [](const fs::path& t) {
+             // A 128-byte header of 24576 by 12288 DXT1, its blocks zero-filled by the reader.
+             std::string dds(128, '\0');
+             auto put32 = [&](size_t at, uint32_t v) {
+                 for (size_t k = 0; k < 4; ++k) dds[at + k] = char(v >> (8 * k));
+             };
+             dds.replace(0, 4, "DDS ");
+             put32(4, 124);
+             put32(12, 12288);
+             put32(16, 24576);
+             dds.replace(84, 4, "DXT1");
+             std::ofstream(t / "Wood.dds", std::ios::binary) << dds;
+         },
+         {"Wood.dds"},
+         "IMAGE_OK",
+         true},
         {"Textures a file",
          [](const fs::path& t) {
              fs::remove_all(t);
