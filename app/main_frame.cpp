@@ -87,7 +87,6 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         // Nothing can be drawn and no extension can be asked for; say why, and close as the
         // failed check below does.
         MessageBox(NoContextText(wglCreateContextFailure()), "No OpenGL context", MB_OK);
-        m_renderer = nullptr;
         PostMessage(WM_CLOSE, 0, 0);
         return 0;
     }

@@ -30,13 +30,15 @@ static size_t coefficient_bytes(const jpeg_decompress_struct& decoder) {
 // What the header asks for, before the library allocates anything for the image: the output
 // within the buffer cap, and what a multi-scan file makes the library hold within it too. A small
 // file claiming a huge picture would otherwise have the library take (and touch) gigabytes.
-static bool header_within_caps(const jpeg_decompress_struct& decoder) {
+// `claimed` is the two together.
+static bool header_within_caps(const jpeg_decompress_struct& decoder, size_t* claimed) {
     size_t output = 0;
+    const size_t coefficients = coefficient_bytes(decoder);
     return image_bytes(decoder.image_width,
                        decoder.image_height,
                        uint32_t(decoder.num_components),
                        &output) &&
-           coefficient_bytes(decoder) <= IMAGE_MAX_BYTES;
+           coefficients <= IMAGE_MAX_BYTES && checked_add(output, coefficients, claimed);
 }
 
 // Whether the file can hold the picture its header claims. Huffman codes are at least a bit
@@ -45,8 +47,9 @@ static bool header_within_caps(const jpeg_decompress_struct& decoder) {
 // blocks is cut short or lying: decoding it would hand out the library's grey for what is
 // missing, after the output and, for a multi-scan file, the whole-image coefficients had been
 // taken in full. Arithmetic coding can spend less than a bit on a block; such a file is held to
-// one buffer's worth for its output and coefficients together instead.
-static bool data_may_cover(const jpeg_decompress_struct& decoder, FILE* file) {
+// one buffer's worth for its output and coefficients together (`claimed`) instead.
+static bool data_may_cover(const jpeg_decompress_struct& decoder, FILE* file, size_t claimed) {
+    if (decoder.arith_code) return claimed <= IMAGE_MAX_BYTES;
     struct stat info;
     if (fstat(fileno(file), &info) != 0 || info.st_size < 0) return false;
     size_t blocks = 0;
@@ -57,13 +60,7 @@ static bool data_may_cover(const jpeg_decompress_struct& decoder, FILE* file) {
             !checked_add(blocks, component, &blocks))
             return false;
     }
-    if (!decoder.arith_code) return uint64_t(info.st_size) >= blocks / 8;
-    size_t output = 0, total = 0;
-    return image_bytes(decoder.image_width,
-                       decoder.image_height,
-                       uint32_t(decoder.num_components),
-                       &output) &&
-           checked_add(output, coefficient_bytes(decoder), &total) && total <= IMAGE_MAX_BYTES;
+    return uint64_t(info.st_size) >= blocks / 8;
 }
 
 // Stops a decompression that has started but whose output we cannot take, and releases
@@ -90,7 +87,8 @@ int32_t read_jpeg(const char* path, unsigned char** pixels, uint32_t* width, uin
     }
     jpeg_stdio_src(&decoder, file);
     jpeg_read_header(&decoder, TRUE);
-    if (!header_within_caps(decoder) || !data_may_cover(decoder, file))
+    size_t claimed = 0;
+    if (!header_within_caps(decoder, &claimed) || !data_may_cover(decoder, file, claimed))
         return abandon_jpeg(&decoder, file, IMAGE_UNSUPPORTED);
     // A bound on the library's whole-image arrays, should its own sizes exceed the estimate;
     // past it the library ends the program through its error exit rather than swap.

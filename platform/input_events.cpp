@@ -224,6 +224,9 @@ void markMouseMoved(HWND hwnd) {
     if (hwnd) movedWindow = hwnd;
 }
 
+namespace {
+
+// The owed WM_MOUSEMOVE; taking it clears the mark.
 bool takeMouseMove(MSG& msg) {
     HWND hwnd = movedWindow;
     movedWindow = nullptr;
@@ -237,6 +240,8 @@ bool takeMouseMove(MSG& msg) {
     msg = MSG{hwnd, WM_MOUSEMOVE, mouseKeyFlags(buttons), pointParam(x - left, y - top)};
     return true;
 }
+
+}  // namespace
 
 void queuePendingMouseMove() {
     MSG msg;

@@ -46,10 +46,8 @@ HWND windowAtScreenPoint(int x, int y);
 void pumpSdlEvents();
 // Notes that the pointer moved over the window (or was put there): one WM_MOUSEMOVE is owed.
 void markMouseMoved(HWND hwnd);
-// The owed WM_MOUSEMOVE, with the pointer's position now in the window's client coordinates;
-// false when none is owed or its window is gone. Taking it clears the mark.
-bool takeMouseMove(MSG& msg);
-// Appends the owed WM_MOUSEMOVE, if any, to the queue.
+// Appends the owed WM_MOUSEMOVE, if any, to the queue, with the pointer's position now in the
+// window's client coordinates; none when its window is gone. Either way the mark is cleared.
 void queuePendingMouseMove();
 // The message an SDL event stands for; false for events that have none.
 bool messageFromEvent(const SDL_Event& event, MSG& msg);

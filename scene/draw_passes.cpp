@@ -127,7 +127,6 @@ void drawParticleShadows(SceneState& scene) {
 
 void drawFloorAmbient(SceneState& scene) {
     Renderer& renderer = *scene.m_renderer;
-    glDepthMask(GL_FALSE);
     renderer.setBlend(GL_ONE, GL_ONE);
     renderer.apply();
     glColor3f(floorAmbient, floorAmbient, floorAmbient);

@@ -15,13 +15,13 @@ namespace {
 using namespace e2e;
 using namespace std::chrono_literals;
 
-RunSpec inBin(const std::string& program, std::vector<std::string> args) {
-    RunSpec spec;
-    spec.program = "./" + program;
-    spec.args = std::move(args);
-    spec.workingDirectory = binDir;
-    spec.limit = 20s;
-    return spec;
+Launch inBin(const std::string& program, std::vector<std::string> args) {
+    Launch launch;
+    launch.program = "./" + program;
+    launch.args = std::move(args);
+    launch.workingDirectory = binDir;
+    launch.limit = 20s;
+    return launch;
 }
 
 long countOf(const std::string& text, const std::string& what) {
@@ -85,10 +85,10 @@ TEST(NoDisplay, GoboSaysSoInOneLineAndEndsAtOnceWithStatusOne) {
     };
     for (const auto& display : displays) {
         SCOPED_TRACE(display.empty() ? "DISPLAY unset" : display[0].second);
-        RunSpec spec = inBin("gobo", {});
-        spec.unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
-        spec.set = display;
-        const FinishedRun run = runToEnd(spec);
+        Launch launch = inBin("gobo", {});
+        launch.unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+        launch.set = display;
+        const FinishedRun run = runToEnd(launch);
         ASSERT_TRUE(run.ended) << "it does not go on drawing for nobody";
         EXPECT_EQ(run.status, 1);
         EXPECT_LT(run.took, 1000ms);
@@ -101,9 +101,9 @@ TEST(NoDisplay, GoboSaysSoInOneLineAndEndsAtOnceWithStatusOne) {
 
 TEST(NoDisplay, CaptureStillWritesFrames) {
     const std::string prefix = binDir + "/no-display-" + std::to_string(getpid());
-    RunSpec spec = inBin("gobo-capture", {"--times", "0", "--out", prefix});
-    spec.unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
-    const FinishedRun run = runToEnd(spec);
+    Launch launch = inBin("gobo-capture", {"--times", "0", "--out", prefix});
+    launch.unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    const FinishedRun run = runToEnd(launch);
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.status, 0) << run.err;
     const std::string frame = prefix + "-0.png";

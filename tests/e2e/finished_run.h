@@ -22,7 +22,7 @@ struct FinishedRun {
     std::chrono::milliseconds took{0};
 };
 
-struct RunSpec {
+struct Launch {
     std::string program;  // a path, absolute or from the working directory
     std::vector<std::string> args;
     std::string workingDirectory = ".";
@@ -31,7 +31,7 @@ struct RunSpec {
     std::chrono::milliseconds limit{30000};
 };
 
-inline FinishedRun runToEnd(const RunSpec& spec) {
+inline FinishedRun runToEnd(const Launch& launch) {
     FinishedRun run;
     int outPipe[2], errPipe[2];
     if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return run;
@@ -43,20 +43,20 @@ inline FinishedRun runToEnd(const RunSpec& spec) {
         dup2(errPipe[1], 2);
         close(outPipe[0]);
         close(errPipe[0]);
-        if (chdir(spec.workingDirectory.c_str()) != 0) _exit(127);
-        for (const std::string& name : spec.unset) unsetenv(name.c_str());
-        for (const auto& [name, value] : spec.set) setenv(name.c_str(), value.c_str(), 1);
-        std::vector<char*> argv{const_cast<char*>(spec.program.c_str())};
-        for (const std::string& a : spec.args) argv.push_back(const_cast<char*>(a.c_str()));
+        if (chdir(launch.workingDirectory.c_str()) != 0) _exit(127);
+        for (const std::string& name : launch.unset) unsetenv(name.c_str());
+        for (const auto& [name, value] : launch.set) setenv(name.c_str(), value.c_str(), 1);
+        std::vector<char*> argv{const_cast<char*>(launch.program.c_str())};
+        for (const std::string& a : launch.args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(spec.program.c_str(), argv.data());
+        execv(launch.program.c_str(), argv.data());
         _exit(127);
     }
     close(outPipe[1]);
     close(errPipe[1]);
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     std::string* sinks[2] = {&run.out, &run.err};
-    const auto end = start + spec.limit;
+    const auto end = start + launch.limit;
     int open = 2;
     while (open > 0) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -74,12 +74,12 @@ struct Capture {
 };
 Capture captureAt(const char* time, const fs::path& program, const fs::path& from,
                   const fs::path& prefix) {
-    RunSpec spec;
-    spec.program = program.string();
-    spec.args = {"--times", time, "--out", prefix.string()};
-    spec.workingDirectory = from.string();
-    spec.limit = 120s;  // beside the other suites on a software driver
-    Capture c{runToEnd(spec), {}};
+    Launch launch;
+    launch.program = program.string();
+    launch.args = {"--times", time, "--out", prefix.string()};
+    launch.workingDirectory = from.string();
+    launch.limit = 120s;  // beside the other suites on a software driver
+    Capture c{runToEnd(launch), {}};
     c.png = contents(prefix.string() + "-" + time + ".png");
     return c;
 }
@@ -95,7 +95,7 @@ TEST(TextureSearch, TheSameFrameFromEveryFolderAndFromAnInstall) {
     ASSERT_GT(reference.png.size(), 10000u);
 
     const fs::path prefix = scratch.path() / "prefix";
-    RunSpec install;
+    Launch install;
     install.program = GOBO_CMAKE_COMMAND;
     install.args = {"--install", buildDir.string(), "--prefix", prefix.string()};
     const FinishedRun installed = runToEnd(install);

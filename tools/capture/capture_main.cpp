@@ -36,6 +36,7 @@
 #include "scene/texture_search.h"
 #include "tools/capture/pass_costs.h"
 #include "tools/capture/png_writer.h"
+#include "tools/capture/steady_clock.h"
 
 namespace {
 
@@ -58,18 +59,27 @@ bool loadExtensions(const platform::HiddenGlWindow& window) {
     return false;
 }
 
+// The items of a comma-separated list, empty ones included; none for an empty list.
+std::vector<std::string> listItems(const char* list) {
+    std::vector<std::string> items;
+    const std::string all(list);
+    if (all.empty()) return items;
+    for (size_t start = 0;;) {
+        const size_t end = all.find(',', start);
+        items.push_back(all.substr(start, end - start));
+        if (end == std::string::npos) return items;
+        start = end + 1;
+    }
+}
+
 bool parseTimes(const char* list, std::vector<CaptureTime>& times) {
-    std::string all(list);
-    size_t start = 0;
-    while (start <= all.size()) {
-        size_t end = all.find(',', start);
-        if (end == std::string::npos) end = all.size();
-        std::string text = all.substr(start, end - start);
+    const std::vector<std::string> items = listItems(list);
+    if (items.empty()) return false;
+    for (const std::string& text : items) {
         char* rest = nullptr;
         double t = std::strtod(text.c_str(), &rest);
         if (text.empty() || *rest != '\0' || !(t >= 0) || t > 36000) return false;
         times.push_back(CaptureTime{text, std::lround(t / captureStep)});
-        start = end + 1;
     }
     std::sort(times.begin(), times.end(), [](const CaptureTime& a, const CaptureTime& b) {
         return a.frame < b.frame;
@@ -80,18 +90,11 @@ bool parseTimes(const char* list, std::vector<CaptureTime>& times) {
 // A comma-separated list of pass numbers 1 to 5, each at most once; empty leaves every pass off.
 bool parsePasses(const char* list, bool passOn[scenePassCount]) {
     for (int p = 0; p < scenePassCount; ++p) passOn[p] = false;
-    std::string all(list);
-    size_t start = 0;
-    while (start < all.size()) {
-        size_t end = all.find(',', start);
-        if (end == std::string::npos) end = all.size();
-        const std::string text = all.substr(start, end - start);
+    for (const std::string& text : listItems(list)) {
         if (text.size() != 1 || text[0] < '1' || text[0] >= '1' + scenePassCount) return false;
         bool& on = passOn[text[0] - '1'];
         if (on) return false;
         on = true;
-        start = end + 1;
-        if (end < all.size() && start == all.size()) return false;  // a trailing comma
     }
     return true;
 }
@@ -119,12 +122,6 @@ double cpuSeconds(clockid_t clock) {
     timespec t;
     clock_gettime(clock, &t);
     return t.tv_sec + t.tv_nsec * 1e-9;
-}
-
-std::uint64_t nanoseconds() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
 }
 
 int runFrames(const platform::HiddenGlWindow& window, SceneState& scene, long count) {

@@ -3,23 +3,18 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
 #include "scene/scene_frame.h"
-
-const char* const scenePassNames[scenePassCount] = {
-    "lamp housing", "floor lighting", "particle shadows", "floor colour", "lit particles"};
+#include "tools/capture/steady_clock.h"
 
 namespace {
 
-std::uint64_t nanoseconds() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+// The passes' names, by ScenePass, as the capture tool prints them.
+const char* const scenePassNames[scenePassCount] = {
+    "lamp housing", "floor lighting", "particle shadows", "floor colour", "lit particles"};
 
 double median(std::vector<double> v) {
     if (v.empty()) return 0;

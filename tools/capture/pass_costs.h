@@ -8,6 +8,3 @@
 // Draws `frames` frames on the real clock, cycling through all passes on and each pass off in
 // turn, and prints the median frame time of each kind and each pass's cost. Returns 0.
 int measurePassCosts(const platform::HiddenGlWindow& window, SceneState& scene, long frames);
-
-// The passes' names, by ScenePass, as the capture tool prints them.
-extern const char* const scenePassNames[scenePassCount];
