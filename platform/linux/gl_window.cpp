@@ -1,6 +1,6 @@
 #include "platform/gl_window.h"
 
-#include "platform/sdl_backend.h"
+#include "platform/linux/sdl_backend.h"
 #include "platform/wgl.h"
 
 namespace platform {
