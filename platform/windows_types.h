@@ -1,7 +1,15 @@
-// The Windows, GDI and MFC types and constants that gobo's code is written against, with the
-// values Windows gives them. Nothing here pulls in SDL: handles are opaque pointers to structures
-// that only the platform sources define.
+// The Windows, GDI and MFC types and constants that gobo's code is written against. On Windows
+// they are Windows' own, from <windows.h>; elsewhere they are declared here with the values
+// Windows gives them. Nothing here pulls in SDL: handles are opaque pointers to structures that
+// only the platform sources define.
 #pragma once
+
+#ifdef _WIN32
+// The build defines NOMINMAX and WIN32_LEAN_AND_MEAN, so that std::min and std::max keep their
+// names and only the API's core is declared.
+#include <windows.h>
+#include <windowsx.h>
+#else
 
 #include <cstdint>
 
@@ -73,13 +81,6 @@ struct RECT {
 };
 typedef RECT* LPRECT;
 typedef const RECT* LPCRECT;
-
-// MFC's point: a POINT with constructors.
-class CPoint : public POINT {
-public:
-    CPoint() : POINT{0, 0} {}
-    CPoint(int initX, int initY) : POINT{initX, initY} {}
-};
 
 // ---- 64-bit counters -----------------------------------------------------------------------
 union LARGE_INTEGER {
@@ -235,9 +236,6 @@ union LARGE_INTEGER {
 #define WS_EX_WINDOWEDGE       0x00000100L
 #define WS_EX_CLIENTEDGE       0x00000200L
 #define WS_EX_OVERLAPPEDWINDOW (WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE)
-
-// MFC's frame style bit: add the document name to the title.
-#define FWS_ADDTOTITLE 0x00008000L
 
 #define SW_HIDE           0
 #define SW_SHOWNORMAL     1
@@ -413,3 +411,16 @@ struct SECURITY_ATTRIBUTES;
 typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
 struct OVERLAPPED;
 typedef OVERLAPPED* LPOVERLAPPED;
+
+#endif  // _WIN32
+
+// ---- MFC's additions, on every platform ------------------------------------------------------
+// MFC's frame style bit: add the document name to the title.
+#define FWS_ADDTOTITLE 0x00008000L
+
+// MFC's point: a POINT with constructors.
+class CPoint : public POINT {
+public:
+    CPoint() : POINT{0, 0} {}
+    CPoint(int initX, int initY) : POINT{initX, initY} {}
+};

@@ -1,5 +1,5 @@
 // Message boxes as SDL's simple message box, which blocks until it is dismissed.
-#include "platform/sdl_backend.h"
+#include "platform/linux/sdl_backend.h"
 
 #include <cstdio>
 

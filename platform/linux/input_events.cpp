@@ -7,7 +7,7 @@
 // step of a burst from the start again. Here an SDL motion event only marks its window as moved,
 // and one message with the pointer's current position joins the queue when the queue has
 // nothing else, or before the next input message so that input keeps its order.
-#include "platform/sdl_backend.h"
+#include "platform/linux/sdl_backend.h"
 
 namespace {
 

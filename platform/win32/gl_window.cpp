@@ -1,7 +1,7 @@
 #include "platform/gl_window.h"
 
-#include "platform/sdl_backend.h"
 #include "platform/wgl.h"
+#include "platform/win32/win32_backend.h"
 
 namespace platform {
 
@@ -25,6 +25,7 @@ void createWindowContext(HWND hwnd, int colourBits, HDC& hdc, HGLRC& hrc) {
     const int format = ChoosePixelFormat(hdc, &pfd);
     SetPixelFormat(hdc, format, &pfd);
     hrc = wglCreateContext(hdc);
+    noteContextResult(hrc);
     wglMakeCurrent(hdc, hrc);
 }
 
@@ -48,19 +49,17 @@ HiddenGlWindow::HiddenGlWindow(int width, int height, int colourBits) {
                            height,
                            nullptr,
                            nullptr)) {
-        m_error = SDL_GetError();
+        m_error = "cannot create a window: " + lastErrorText();
         return;
     }
     createWindowContext(m_window.m_hWnd, colourBits, m_hDC, m_hRC);
-    if (!ok()) m_error = SDL_GetError();
+    if (!ok()) m_error = std::string("cannot create an OpenGL context: ") + wglCreateContextFailure();
 }
 
 HiddenGlWindow::~HiddenGlWindow() {
     if (!m_window.m_hWnd) return;
     releaseWindowContext(m_window.m_hWnd, m_hDC, m_hRC);
     m_window.DestroyWindow();
-    // A tool's window is the last one; SDL ends with it, as it does when the program's loop ends.
-    if (!displayWindow()) shutDownVideo();
 }
 
 bool HiddenGlWindow::ok() const { return m_hRC && wglGetCurrentContext() == m_hRC; }

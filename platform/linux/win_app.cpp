@@ -1,6 +1,6 @@
 // The application object, its message loop and the start-up that runs it.
 #include "platform/afxwin.h"
-#include "platform/sdl_backend.h"
+#include "platform/linux/sdl_backend.h"
 
 #include <cstdio>
 #include <limits>

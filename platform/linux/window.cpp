@@ -1,6 +1,6 @@
 // Windows as SDL windows: CWnd and CFrameWnd, their message maps and window functions.
 #include "platform/afxwin.h"
-#include "platform/sdl_backend.h"
+#include "platform/linux/sdl_backend.h"
 
 #include <algorithm>
 #include <vector>

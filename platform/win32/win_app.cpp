@@ -1,0 +1,66 @@
+// The application object, its message loop and the start-up that runs it, on Windows' own
+// message queue.
+#include "platform/afxwin.h"
+
+#include <limits>
+
+namespace {
+
+CWinApp* theApplication = nullptr;
+
+}  // namespace
+
+CWinApp::CWinApp(LPCTSTR lpszAppName) : m_pszAppName(lpszAppName) { theApplication = this; }
+
+CWinApp::~CWinApp() {
+    if (theApplication == this) theApplication = nullptr;
+}
+
+CWinApp* AfxGetApp() { return theApplication; }
+
+CWnd* AfxGetMainWnd() { return theApplication ? theApplication->m_pMainWnd : nullptr; }
+
+BOOL CWinApp::InitApplication() { return TRUE; }
+
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+// The base class has no idle work.
+BOOL CWinApp::OnIdle(LONG) { return FALSE; }
+
+int CWinApp::ExitInstance() { return m_exitCode; }
+
+// Messages are dispatched untranslated, as the program reads keys only from WM_KEYDOWN and its
+// kin: without TranslateMessage no WM_SYSCHAR is made, whose default processing would beep at
+// Alt+Enter.
+int CWinApp::Run() {
+    bool idle = true;
+    LONG idleCount = 0;
+    MSG msg;
+    for (;;) {
+        while (idle && !PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (!OnIdle(idleCount)) idle = false;
+            // Frames follow each other for as long as no message comes, which at a thousand a
+            // second passes the range of LONG in under a month: the count stays at its top.
+            if (idleCount < std::numeric_limits<LONG>::max()) ++idleCount;
+        }
+        do {
+            const BOOL got = GetMessage(&msg, nullptr, 0, 0);
+            if (got == 0 || got == -1) {
+                m_exitCode = got == 0 ? static_cast<int>(msg.wParam) : 1;
+                return ExitInstance();
+            }
+            DispatchMessage(&msg);
+            idle = true;
+            idleCount = 0;
+        } while (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    }
+}
+
+int AfxWinMain(int argc, char** argv) {
+    CWinApp* app = AfxGetApp();
+    if (!app) return 1;
+    app->m_argc = argc;
+    app->m_argv = argv;
+    if (!app->InitApplication()) return app->ExitInstance();
+    return app->InitInstance() ? app->Run() : app->ExitInstance();
+}
