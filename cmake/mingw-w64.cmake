@@ -33,3 +33,7 @@ find_program(GOBO_WINE NAMES wine64 wine)
 if(GOBO_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${GOBO_WINE})
 endif()
+
+# libz-mingw-w64-dev ships libz.dll.a beside libz.a, and FindZLIB takes the import library
+# first, which would put zlib1.dll beside the programs.
+set(ZLIB_LIBRARY /usr/${GOBO_MINGW}/lib/libz.a CACHE FILEPATH "zlib, static, for MinGW-w64")

@@ -25,6 +25,10 @@ FILE* fopen_native(const char* path, const char* mode);
 // fopen_native refuses it.
 HANDLE open_disk_file(const char* path);
 
+// The program's own name, as messages begin with it: the executable's file name without its
+// folder (and, on Windows, without ".exe").
+const char* program_name();
+
 // fopen(path, "a") that never follows a symbolic link: a log written by this name must not turn
 // into an append to whatever file a link of that name points at. Null when the path is a link
 // or the file cannot be opened or created.

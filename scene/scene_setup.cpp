@@ -3,13 +3,13 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "image/image.h"
+#include "platform/file_io.h"
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "scene/particle_system.h"
@@ -44,7 +44,7 @@ int addTextureFile(Renderer& renderer, SceneTextureFile file, std::vector<Loaded
         if (status != IMAGE_OPEN_FAILED) break;
     }
     std::fputs(
-        textureNotLoadedMessage(program_invocation_short_name, sceneTextureFiles[file], attempts)
+        textureNotLoadedMessage(program_name(), sceneTextureFiles[file], attempts)
             .c_str(),
         stderr);
     return -1;
@@ -57,7 +57,7 @@ void nameTexturesNotSent(const Renderer& renderer, const std::vector<LoadedFile>
         const Texture* texture = renderer.texture(f.handle);
         if (texture && texture->textureName == Texture::noObject)
             std::fputs(textureNotSentMessage(
-                           program_invocation_short_name, sceneTextureFiles[f.file], f.path)
+                           program_name(), sceneTextureFiles[f.file], f.path)
                            .c_str(),
                        stderr);
     }

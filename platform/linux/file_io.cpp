@@ -72,6 +72,8 @@ FILE* fopen_native(const char* path, const char* mode) {
     return file;
 }
 
+const char* program_name() { return program_invocation_short_name; }
+
 HANDLE open_disk_file(const char* path) {
     HANDLE file =
         CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);

@@ -40,6 +40,19 @@ std::string native_path(const char* path) {
     return result;
 }
 
+const char* program_name() {
+    static const std::string name = [] {
+        char path[MAX_PATH] = "";
+        const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+        std::string file(path, length < sizeof path ? length : 0);
+        file = file.substr(file.find_last_of("\\/") + 1);
+        const std::size_t dot = file.size() >= 4 ? file.size() - 4 : std::string::npos;
+        if (dot != std::string::npos && _stricmp(file.c_str() + dot, ".exe") == 0) file.resize(dot);
+        return file;
+    }();
+    return name.c_str();
+}
+
 HANDLE open_disk_file(const char* path) {
     HANDLE file = CreateFileA(native_path(path).c_str(),
                               GENERIC_READ,
