@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 
 using namespace e2e;
@@ -24,20 +22,12 @@ std::vector<char> fileBytes(const std::string& path) {
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class Scratch {
-public:
-    Scratch() {
-        char name[] = "/tmp/gobo-frames-XXXXXX";
-        if (mkdtemp(name)) m_path = name;
-    }
-    ~Scratch() {
-        if (!m_path.empty()) std::system(("rm -rf '" + m_path + "'").c_str());
-    }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
+// The frames stay in the build for a look when they differ; each run starts the folder anew.
+std::string framesFolder() {
+    const std::string dir = std::string(GOBO_BINARY_DIR) + "/e2e-windows-frames";
+    std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str());
+    return dir;
+}
 
 FinishedRun capture(const std::string& program, const std::string& exe, const std::string& dir,
                     const std::string& prefix) {
@@ -53,24 +43,25 @@ FinishedRun capture(const std::string& program, const std::string& exe, const st
 
 TEST(CaptureUnderWine, WritesTheFramesTheLinuxBuildWritesByteForByte) {
     GOBO_NEEDS_WINDOWS_BUILD();
-    Scratch scratch;
-    ASSERT_FALSE(scratch.path().empty());
+    const std::string dir = framesFolder();
     const std::string linuxBin = std::string(GOBO_BINARY_DIR) + "/bin";
 
-    const FinishedRun onLinux =
-        capture(linuxBin + "/gobo-capture", "", linuxBin, scratch.path() + "/linux");
+    const FinishedRun onLinux = capture(linuxBin + "/gobo-capture", "", linuxBin, dir + "/linux");
     ASSERT_TRUE(onLinux.ended && onLinux.status == 0) << onLinux.err;
     const FinishedRun underWine =
-        capture(wineCommand(), "gobo-capture.exe", windowsBin(), scratch.path() + "/windows");
+        capture(wineCommand(), "gobo-capture.exe", windowsBin(), dir + "/windows");
     ASSERT_TRUE(underWine.ended && underWine.status == 0) << underWine.err;
 
     for (const char* t : {"1", "4", "8"}) {
-        const std::vector<char> linuxFrame = fileBytes(scratch.path() + "/linux-" + t + ".png");
-        const std::vector<char> windowsFrame = fileBytes(scratch.path() + "/windows-" + t + ".png");
+        const std::vector<char> linuxFrame = fileBytes(dir + "/linux-" + t + ".png");
+        const std::vector<char> windowsFrame = fileBytes(dir + "/windows-" + t + ".png");
         ASSERT_GT(linuxFrame.size(), 10000u) << "a frame at " << t << " s from the Linux build";
         ASSERT_GT(windowsFrame.size(), 10000u) << "a frame at " << t << " s from gobo-capture.exe";
         EXPECT_EQ(std::string(windowsFrame.begin(), windowsFrame.begin() + 8), "\x89PNG\r\n\x1a\n");
-        EXPECT_TRUE(linuxFrame == windowsFrame) << "the frames at " << t << " s differ";
+        EXPECT_TRUE(linuxFrame == windowsFrame)
+            << "the frames at " << t << " s differ (" << linuxFrame.size() << " and "
+            << windowsFrame.size() << " bytes): " << dir << "/linux-" << t << ".png and " << dir
+            << "/windows-" << t << ".png";
     }
 }
 

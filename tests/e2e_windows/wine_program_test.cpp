@@ -136,13 +136,12 @@ protected:
 
 TEST_F(UnderWine, StartsFullScreenAndDrawsTheScene) {
     const XServer::Geometry g = x.geometry(window);
-    Display* d = x.display();
     EXPECT_TRUE(g.viewable);
     EXPECT_EQ(g.x, 0);
     EXPECT_EQ(g.y, 0);
-    // The server has one mode, its own, which is the one nearest 1024 by 768 it offers.
-    EXPECT_EQ(g.width, DisplayWidth(d, DefaultScreen(d)));
-    EXPECT_EQ(g.height, DisplayHeight(d, DefaultScreen(d)));
+    // Wine offers 1024 by 768 among the display modes it lists over the server's one.
+    EXPECT_EQ(g.width, 1024);
+    EXPECT_EQ(g.height, 768);
     EXPECT_TRUE(x.cursorInvisible()) << "the cursor is hidden over the window";
 
     // The floor fills the lower half in the start view, lit, textured, not one colour.
