@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "glext/gl_extensions.h"
+#include "math/crt_rand.h"
 #include "platform/windows_types.h"
 #include "render/renderer.h"
 #include "render/texture.h"
@@ -90,7 +91,7 @@ protected:
         m_live = std::make_unique<gltest::GlContext>(width, height);
         ASSERT_TRUE(m_live->ready()) << m_live->error();
         ParticleSystem::emissionCarry = 0;
-        std::srand(1);
+        crtSrand(1);
     }
     void TearDown() override {
         releaseScene(scene);
