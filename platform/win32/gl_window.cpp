@@ -53,7 +53,8 @@ HiddenGlWindow::HiddenGlWindow(int width, int height, int colourBits) {
         return;
     }
     createWindowContext(m_window.m_hWnd, colourBits, m_hDC, m_hRC);
-    if (!ok()) m_error = std::string("cannot create an OpenGL context: ") + wglCreateContextFailure();
+    if (!ok())
+        m_error = std::string("cannot create an OpenGL context: ") + wglCreateContextFailure();
 }
 
 HiddenGlWindow::~HiddenGlWindow() {

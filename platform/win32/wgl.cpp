@@ -14,14 +14,13 @@ namespace platform {
 std::string lastErrorText() {
     const DWORD code = GetLastError();
     char text[512] = "";
-    const DWORD length =
-        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr,
-                       code,
-                       0,
-                       text,
-                       sizeof text,
-                       nullptr);
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr,
+                                        code,
+                                        0,
+                                        text,
+                                        sizeof text,
+                                        nullptr);
     std::string message = "error " + std::to_string(code);
     if (length == 0) return message;
     std::string words(text, length);

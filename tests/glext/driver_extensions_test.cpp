@@ -64,7 +64,9 @@ TEST(DriverExtensions, FindsWhatTheSceneNeedsAndFetchesWorkingFunctions) {
 }
 
 // A driver that no longer lists GL_EXT_texture3D still has 3D textures through the core function.
-// Mesa reads its override once per process, so the check runs in a fresh one.
+// Mesa reads its override once per process, so the check runs in a fresh one. Not on Windows:
+// there the override is no variable of the program's own (Mesa under Wine reads the Unix one).
+#ifndef _WIN32
 TEST(DriverExtensionsDeathTest, CoreTexImage3DStandsInForTheExtension) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -82,5 +84,6 @@ TEST(DriverExtensionsDeathTest, CoreTexImage3DStandsInForTheExtension) {
         testing::ExitedWithCode(0),
         "");
 }
+#endif
 
 }  // namespace

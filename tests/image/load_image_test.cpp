@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include <jpeglib.h>
 
@@ -133,7 +133,7 @@ TEST(LoadImage, APngNamedBmpIsReadAsABmpWithoutAnyCheck) {
 
 TEST(LoadImage, BackslashesInAPathAreDirectorySeparators) {
     std::string dir = fixture::scratch_dir() + "/Textures";
-    mkdir(dir.c_str(), 0755);
+    std::filesystem::create_directory(dir);
     fixture::write_file("Textures/Wood.dds", dds_dxt1_4x4());
     std::string windows_path = fixture::scratch_dir() + "\\Textures\\Wood.dds";
     fixture::Result dds = fixture::run(load_image, windows_path, 8);
@@ -147,10 +147,10 @@ TEST(LoadImage, BackslashesInAPathAreDirectorySeparators) {
 
 TEST(LoadImage, ADirectoryCannotBeOpened) {
     std::string dir = fixture::scratch_dir() + "/folder.tga";
-    mkdir(dir.c_str(), 0755);
+    std::filesystem::create_directory(dir);
     EXPECT_EQ(fixture::run(load_image, dir, 0).status, IMAGE_OPEN_FAILED);
     std::string dds_dir = fixture::scratch_dir() + "/folder.dds";
-    mkdir(dds_dir.c_str(), 0755);
+    std::filesystem::create_directory(dds_dir);
     EXPECT_EQ(fixture::run(load_image, dds_dir, 0).status, IMAGE_OPEN_FAILED);
 }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "math/crt_rand.h"
 #include "tests/support/gl_recorder.h"
 
 namespace {
@@ -68,12 +69,12 @@ TEST_F(ParticleSystemTest, EmissionCarriesTheFractionBetweenSteps) {
 TEST_F(ParticleSystemTest, EmissionDrawsFiveRandomNumbersPerParticleInOrder) {
     system.emissionRate = 1;
     system.emitterPosition = Vector3(0, 50, 0);
-    std::srand(7);
+    crtSrand(7);
     system.simulate(0);  // nothing emitted, nothing drawn
     system.simulate(1.0f);
     ASSERT_EQ(system.particles.elementCount, 1);
 
-    std::srand(7);
+    crtSrand(7);
     float a = randomRange(0, system.spreadU);
     float b = randomRange(0, system.spreadV);
     Vector3 direction = (system.emitDirection + b * system.spreadAxisV) + a * system.spreadAxisU;
@@ -81,7 +82,7 @@ TEST_F(ParticleSystemTest, EmissionDrawsFiveRandomNumbersPerParticleInOrder) {
     Vector3 velocity = direction * randomRange(system.speed, system.speedSpread);
     float radius = randomRange(system.radius, system.radiusSpread);
     float life = randomRange(system.lifeSpan, system.lifeSpanSpread);
-    int next = std::rand();
+    int next = crtRand();
 
     const Particle& p = system.particles.elements[0];
     EXPECT_EQ(p.radius, radius);
@@ -92,9 +93,9 @@ TEST_F(ParticleSystemTest, EmissionDrawsFiveRandomNumbersPerParticleInOrder) {
     EXPECT_FLOAT_EQ(p.velocity.y, velocity.y * keep);
     EXPECT_FLOAT_EQ(p.position.y, 50 + velocity.y * keep);
     // The step consumed exactly five numbers.
-    std::srand(7);
-    for (int i = 0; i < 5; ++i) std::rand();
-    EXPECT_EQ(std::rand(), next);
+    crtSrand(7);
+    for (int i = 0; i < 5; ++i) crtRand();
+    EXPECT_EQ(crtRand(), next);
 }
 
 TEST_F(ParticleSystemTest, EmittedParticlesStayInsideTheConfiguredRanges) {
@@ -146,9 +147,9 @@ TEST_F(ParticleSystemTest, AStepLongerThanAnyLifeEmitsNothing) {
         s.emissionRate = 80;
         s.lifeSpan = c.lifeSpan;
         s.lifeSpanSpread = c.spread;
-        std::srand(7);
-        const int next = std::rand();
-        std::srand(7);
+        crtSrand(7);
+        const int next = crtRand();
+        crtSrand(7);
         s.simulate(c.step);
         if (c.left >= 0)
             EXPECT_EQ(s.particles.elementCount, c.left) << c.step;
@@ -156,7 +157,7 @@ TEST_F(ParticleSystemTest, AStepLongerThanAnyLifeEmitsNothing) {
             EXPECT_GT(s.particles.elementCount, 0) << c.step;
         if (c.left != 0) continue;
         EXPECT_EQ(s.particles.slotCount, 32) << c.step << ": nothing was added";
-        EXPECT_EQ(std::rand(), next) << c.step << ": no random number was drawn";
+        EXPECT_EQ(crtRand(), next) << c.step << ": no random number was drawn";
         EXPECT_EQ(ParticleSystem::emissionCarry, 0) << c.step;
     }
 }

@@ -11,12 +11,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "glext/gl_extensions.h"
+#include "math/crt_rand.h"
 #include "platform/windows_types.h"
 #include "render/renderer.h"
 #include "render/texture.h"
@@ -39,27 +41,36 @@ constexpr int height = 768;
 class TextureFolder {
 public:
     explicit TextureFolder(const char* missing = nullptr) {
-        char pattern[] = "/tmp/gobo-scene-XXXXXX";
-        m_root = mkdtemp(pattern);
-        mkdir((m_root + "/bin").c_str(), 0755);
-        mkdir((m_root + "/Textures").c_str(), 0755);
+        namespace fs = std::filesystem;
+        const fs::path temp = fs::temp_directory_path();
+        for (unsigned n = 0; m_root.empty(); ++n) {
+            const fs::path candidate =
+                temp / ("gobo-scene-" + std::to_string(getpid()) + "-" + std::to_string(n));
+            if (fs::create_directory(candidate)) m_root = candidate.string();
+        }
+        fs::create_directory(m_root + "/bin");
+        fs::create_directory(m_root + "/Textures");
         for (const char* file : sceneTextureFiles) {
             if (missing && std::string(missing) == file) continue;
-            std::string from = std::string(GOBO_BINARY_DIR) + "/Textures/" + file;
-            symlink(from.c_str(), (m_root + "/Textures/" + file).c_str());
+            const fs::path from = fs::path(GOBO_BINARY_DIR) / "Textures" / file;
+            const fs::path to = fs::path(m_root) / "Textures" / file;
+            // A link where the system lets us make one (Windows may not), a copy otherwise.
+            std::error_code linkError;
+            fs::create_symlink(from, to, linkError);
+            if (linkError) fs::copy_file(from, to);
         }
-        m_previous = getcwd(nullptr, 0);
-        chdir((m_root + "/bin").c_str());
+        m_previous = fs::current_path();
+        fs::current_path(m_root + "/bin");
     }
     ~TextureFolder() {
-        chdir(m_previous);
-        std::free(m_previous);
-        std::system(("rm -rf " + m_root).c_str());
+        std::filesystem::current_path(m_previous);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_root, ignored);
     }
 
 private:
     std::string m_root;
-    char* m_previous;
+    std::filesystem::path m_previous;
 };
 
 struct Pixel {
@@ -90,7 +101,7 @@ protected:
         m_live = std::make_unique<gltest::GlContext>(width, height);
         ASSERT_TRUE(m_live->ready()) << m_live->error();
         ParticleSystem::emissionCarry = 0;
-        std::srand(1);
+        crtSrand(1);
     }
     void TearDown() override {
         releaseScene(scene);
