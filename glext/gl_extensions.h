@@ -314,6 +314,8 @@ private:
     const char* wglString(HDC hdc);
     bool probe(Search search, HDC hdc, bool& flag, const char* extension,
                const char* alternative = nullptr);
+    // The driver's address for the name, or null for one it does not export.
+    PROC entryPoint(const char* name);
 
     ExtensionStringFn extensionString;
     ProcAddressFn procAddress;

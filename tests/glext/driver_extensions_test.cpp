@@ -38,10 +38,17 @@ TEST(DriverExtensions, FindsWhatTheSceneNeedsAndFetchesWorkingFunctions) {
     ASSERT_NE(glext::glCompressedTexImage2DARB, nullptr);
     ASSERT_NE(glext::glMultiTexCoord2fARB, nullptr);
     ASSERT_NE(glext::glMultiTexCoord3fARB, nullptr);
+#ifdef _WIN32
+    // WGL's own string, through the entry point its row fetches.
+    EXPECT_TRUE(glext::hasWglExtExtensionsString);
+    ASSERT_NE(glext::wglGetExtensionsStringARB, nullptr);
+    EXPECT_NE(glext::wglGetExtensionsStringARB(wglGetCurrentDC()), nullptr);
+#else
     // No WGL on Linux: its names are never in the OpenGL string.
     EXPECT_FALSE(glext::hasWglExtExtensionsString);
     EXPECT_FALSE(glext::hasWglArbPbuffer);
     EXPECT_EQ(glext::wglGetExtensionsStringARB, nullptr);
+#endif
 
     ASSERT_NE(glext::glActiveTextureARB, nullptr);
     glext::glActiveTextureARB(GL_TEXTURE1_ARB);
