@@ -63,6 +63,16 @@ TEST(CommandLine, HelpPrintsTheUsageAndAnythingElseIsRefusedWithIt) {
     }
 }
 
+TEST(CommandLine, VersionIsTheProjectsOwn) {
+    for (const std::string program : {"gobo", "gobo-capture"}) {
+        const FinishedRun run = runToEnd(inBin(program, {"--version"}));
+        ASSERT_TRUE(run.ended) << program;
+        EXPECT_EQ(run.status, 0) << program;
+        EXPECT_EQ(run.out, program + " " GOBO_VERSION "\n");
+        EXPECT_EQ(run.err, "") << program;
+    }
+}
+
 TEST(CommandLine, CaptureHelpListsEveryOption) {
     const FinishedRun run = runToEnd(inBin("gobo-capture", {"--help"}));
     ASSERT_TRUE(run.ended);
@@ -73,6 +83,7 @@ TEST(CommandLine, CaptureHelpListsEveryOption) {
                                "--startup",
                                "--passes",
                                "--pass-costs",
+                               "--version",
                                "gobo-startup-peer"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option << " in\n" << run.out;
 }

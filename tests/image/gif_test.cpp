@@ -129,6 +129,9 @@ struct DecodeCase {
     std::vector<int> indices;
 };
 
+// A failure names the case, not its bytes.
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+
 class GifDecode : public testing::TestWithParam<DecodeCase> {};
 
 TEST_P(GifDecode, IndicesComeOutAsColours) {

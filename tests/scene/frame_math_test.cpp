@@ -46,6 +46,9 @@ struct MoveCase {
     Vector3 expected;  // after one second
 };
 
+// A failure names the case, not its bytes.
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+
 class CameraMotion : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(CameraMotion, OneSecondOfKeys) {

@@ -27,6 +27,7 @@
 #include "scene/scene_setup.h"
 #include "scene/text_overlay.h"
 #include "tests/support/gl_context.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -38,27 +39,25 @@ constexpr int height = 768;
 // beside its own folder, so the one left out is found nowhere.
 class TextureFolder {
 public:
-    explicit TextureFolder(const char* missing = nullptr) {
-        char pattern[] = "/tmp/gobo-scene-XXXXXX";
-        m_root = mkdtemp(pattern);
-        mkdir((m_root + "/bin").c_str(), 0755);
-        mkdir((m_root + "/Textures").c_str(), 0755);
+    explicit TextureFolder(const char* missing = nullptr) : m_folder("gobo-scene") {
+        const std::string& root = m_folder.path();
+        mkdir((root + "/bin").c_str(), 0755);
+        mkdir((root + "/Textures").c_str(), 0755);
         for (const char* file : sceneTextureFiles) {
             if (missing && std::string(missing) == file) continue;
             std::string from = std::string(GOBO_BINARY_DIR) + "/Textures/" + file;
-            symlink(from.c_str(), (m_root + "/Textures/" + file).c_str());
+            symlink(from.c_str(), (root + "/Textures/" + file).c_str());
         }
         m_previous = getcwd(nullptr, 0);
-        chdir((m_root + "/bin").c_str());
+        chdir((root + "/bin").c_str());
     }
     ~TextureFolder() {
         chdir(m_previous);
         std::free(m_previous);
-        std::system(("rm -rf " + m_root).c_str());
     }
 
 private:
-    std::string m_root;
+    testsupport::ScratchFolder m_folder;
     char* m_previous;
 };
 
@@ -499,6 +498,9 @@ struct MissingCase {
     const char* file;
     int font, particle, wood, woodBump, metal;
 };
+
+// A failure names the missing file, not the case's bytes.
+void PrintTo(const MissingCase& c, std::ostream* os) { *os << "without " << c.file; }
 
 class SceneWithoutAFile : public SceneOnDriver,
                           public ::testing::WithParamInterface<MissingCase> {};
