@@ -32,7 +32,7 @@ long countOf(const std::string& text, const std::string& what) {
 
 long lines(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
 
-TEST(CommandLine, HelpPrintsTheUsageAndAnythingElseIsRefusedWithIt) {
+TEST(CommandLine, HelpPrintsUsageAnythingElseRefused) {
     const struct {
         std::vector<std::string> args;
         int status;
@@ -125,7 +125,7 @@ TEST(NoDisplay, CaptureStillWritesFrames) {
 // --window starts where Alt+Enter leaves a full-screen start: a window at the top left with mouse
 // look on, so the first Escape frees the cursor and only the second quits; and the display's
 // modes are never even looked at. The full-screen start, beside it, does look at them.
-TEST(CommandLine, WindowStartsInAWindowWithoutTouchingTheDisplayMode) {
+TEST(CommandLine, WindowLeavesTheDisplayModeAlone) {
     XServer x;
     ASSERT_NE(x.display(), nullptr) << "no X display";
     {

@@ -25,7 +25,7 @@ HANDLE openForReading(const std::string& path) {
 
 }  // namespace
 
-TEST(FileMapping, AViewHoldsTheWholeFileAfterItsHandlesAreClosed) {
+TEST(FileMapping, AViewOutlivesItsHandles) {
     std::vector<unsigned char> bytes(10000);  // more than a page
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = (unsigned char)(i * 31 + 7);
     const testsupport::ScratchFolder folder;

@@ -58,7 +58,7 @@ std::unique_ptr<Renderer> emptyRenderer() {
 
 }  // namespace
 
-TEST(TextureList, HandlesFollowCreationOrderAndAFailedLoadTakesNoSlot) {
+TEST(TextureList, HandlesInOrderAFailedLoadTakesNoSlot) {
     const testsupport::ScratchFolder folder;
     const std::string bmp = writeBmp(folder.file("list.bmp"), 4, 2, 90);
     auto r = emptyRenderer();
@@ -103,7 +103,7 @@ TEST(TextureList, FilterChoosesTheMagnificationFilter) {
     }
 }
 
-TEST(TextureList, PerTextureOperationsRefuseHandlesThatNameNoTexture) {
+TEST(TextureList, OperationsRefuseHandlesOfNoTexture) {
     auto r = emptyRenderer();
     const int volume = r->addLightVectorVolume(2);
     for (int bad : {-1, 1, 99}) {
@@ -117,7 +117,7 @@ TEST(TextureList, PerTextureOperationsRefuseHandlesThatNameNoTexture) {
 }
 
 // The scene's step texture: one GL_LUMINANCE level, since a nearest filter needs no mip-maps.
-TEST(TextureList, StepTextureUploadsOneLuminanceLevelOnceWithoutWrapR) {
+TEST(TextureList, StepTextureIsOneLuminanceLevelNoWrapR) {
     auto r = emptyRenderer();
     const int step = r->addRawTexture(copyOf({0, 255}), 2, 1, 1);
     r->setTextureFilter(step, GL_NEAREST);
@@ -218,7 +218,7 @@ TEST(TextureList, NormalMapsComeFromGreyOrColourHeightMapsOnly) {
 // An image the driver cannot take is dropped at upload: its OpenGL object is deleted again, so a
 // pass given its handle binds the default object, which has no image, as for a texture whose
 // pixels were dropped before (below).
-TEST(TextureList, ATextureTheUploadCannotSendIsDroppedLikeAnUnreadableFile) {
+TEST(TextureList, UnsendableTextureDroppedLikeUnreadable) {
     auto r = emptyRenderer();
     glrec::setInteger(GL_MAX_TEXTURE_SIZE, 4);
     const int small = r->addRawTexture(copyOf(std::vector<unsigned char>(16, 7)), 4, 4, 1);

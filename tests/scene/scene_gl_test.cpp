@@ -168,7 +168,7 @@ private:
 // Whether the light points down at the floor at the frame's time, so that the spot is on it.
 bool pointsDown(const SpotLight& light) { return spotLightAxisZ(light).y < -0.3f; }
 
-TEST_F(SceneOnDriver, SpotIsBrighterThanTheFloorBehindTheLampWhichIsAmbientOnly) {
+TEST_F(SceneOnDriver, SpotBrighterThanAmbientBehindLamp) {
     TextureFolder folder;
     setUp();
     runTo(6);
@@ -363,7 +363,7 @@ TEST_F(SceneOnDriver, LitParticlesBlendAsAScreen) {
     EXPECT_EQ(screened, checked);
 }
 
-TEST_F(SceneOnDriver, LampHousingParticlesAndShadowsAndTheReadOut) {
+TEST_F(SceneOnDriver, HousingParticlesShadowsAndReadOut) {
     TextureFolder folder;
     setUp();
     runTo(6);
@@ -453,7 +453,7 @@ TEST_F(SceneOnDriver, ReadOutDigitsFillTheirCells) {
     }
 }
 
-TEST_F(SceneOnDriver, PassesLeaveCoordinatesOffIdentityTextureMatricesAndTheCameraView) {
+TEST_F(SceneOnDriver, PassesRestoreCoordsMatricesAndView) {
     TextureFolder folder;
     setUp();
     runTo(1);
@@ -507,6 +507,10 @@ class SceneWithoutAFile : public SceneOnDriver,
 
 TEST_P(SceneWithoutAFile, StartsAndDraws) {
     const MissingCase& c = GetParam();
+    const std::string installed =
+        std::string(GOBO_INSTALL_FULL_DATADIR) + "/gobo/Textures/" + c.file;
+    if (access(installed.c_str(), F_OK) == 0)
+        GTEST_SKIP() << "gobo is installed: the set-up would find " << installed;
     TextureFolder folder(c.file);
     setUp();
     EXPECT_EQ(scene.m_fontTexture, c.font);

@@ -114,7 +114,7 @@ TEST(TextureFiles, SameBytesOnEveryRun) {
     }
 }
 
-TEST(TextureFiles, FontHasPrintableAsciiAtItsCodesInsideTheCells) {
+TEST(TextureFiles, FontHasAsciiAtItsCodesInsideTheCells) {
     Image font = load("font2.dds");
     ASSERT_EQ(font.status, IMAGE_OK);
     const uint32_t cell = font.width / 16;
