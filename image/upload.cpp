@@ -76,11 +76,11 @@ bool fit_to_powers_of_two(unsigned char** pixels, uint32_t* width, uint32_t* hei
     const uint32_t w = nearest_pow2(*width), h = nearest_pow2(*height);
     if (w == *width && h == *height) return true;
     const uint32_t kind = *dataFormat & ~IMAGE_MIPMAPS;
+    if (kind <= IMAGE_DXT5) *dataFormat &= ~IMAGE_MIPMAPS;  // before decoding: level 0 alone
     if (kind >= IMAGE_DXT1 && kind <= IMAGE_DXT5) {
         if (dxt_decompress(pixels, width, height, channels, dataFormat) != 0) return false;
         *internalFormat = decoded_format(*channels);
     }
-    if (kind <= IMAGE_DXT5) *dataFormat &= ~IMAGE_MIPMAPS;
     return image_resize(pixels, width, height, channels, w, h);
 }
 
