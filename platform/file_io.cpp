@@ -191,7 +191,10 @@ LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWOR
     const std::uint64_t rest = std::uint64_t(info.st_size) - offset;
     if (bytes == 0) bytes = SIZE_T(rest);
     if (bytes > rest) return nullptr;
-    void* view = mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, off_t(offset));
+    // The pages arrive as they are read, as on Windows: a reader looks at the header first and
+    // then reads no more than the picture it claims, so a file of gigabytes whose header is
+    // refused costs a page, not its size in memory and the time to fault it all in.
+    void* view = mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE, fd, off_t(offset));
     if (view == MAP_FAILED) return nullptr;
     Views()[view] = bytes;
     return view;

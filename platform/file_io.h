@@ -43,7 +43,7 @@ HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES attributes, DWORD p
                           DWORD maximumSizeHigh, DWORD maximumSizeLow, LPCSTR name);
 
 // Maps bytes of the file from the offset (the rest of the file for 0) with FILE_MAP_READ; null
-// on failure. The pages are all faulted in at once, as the readers go through every byte.
+// on failure. Pages are read in as they are touched, not when the view is made.
 LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow,
                      SIZE_T bytes);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -196,6 +197,47 @@ TEST(LoadImage, OnlyRegularFilesAreOpened) {
             << kind << " as " << path;
     alarm(0);
     close(socketFd);
+}
+
+long peak_resident_kib() {
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The readers that parse from memory map their file, and look at the header before the pixels:
+// a sparse file of 2 GiB whose header is refused costs a page or two, not 2 GiB of memory. Each
+// header claims a picture of 65535 by 65535, above the buffer cap.
+TEST(LoadImage, AHugeFileCostsOnlyWhatItsHeaderNeeds) {
+    Bytes bmp(54, 0);
+    fixture::put16(bmp, 18, 0xFFFF);
+    fixture::put16(bmp, 22, 0xFFFF);
+    fixture::put16(bmp, 28, 24);
+    Bytes tga(18, 0);
+    tga[2] = 2;
+    fixture::put16(tga, 12, 0xFFFF);
+    fixture::put16(tga, 14, 0xFFFF);
+    tga[16] = 24;
+    Bytes pcx(128, 0);
+    pcx[0] = 10;
+    pcx[1] = 5;
+    pcx[2] = 1;
+    pcx[3] = 8;
+    fixture::put16(pcx, 8, 0xFFFE);
+    fixture::put16(pcx, 10, 0xFFFE);
+    pcx[65] = 3;
+    fixture::put16(pcx, 66, 0xFFFF);
+    const std::pair<const char*, Bytes> files[] = {
+        {"huge.bmp", bmp}, {"huge.tga", tga}, {"huge.pcx", pcx}};
+    const off_t hugeSize = off_t(2) << 30;
+    for (const auto& [name, header] : files) {
+        const std::string path = fixture::write_file(name, header);
+        ASSERT_EQ(truncate(path.c_str(), hugeSize), 0) << name;
+        const long before = peak_resident_kib();
+        EXPECT_EQ(fixture::run(load_image, path, 0).status, IMAGE_UNSUPPORTED) << name;
+        EXPECT_LT(peak_resident_kib() - before, 64 * 1024) << name << ": KiB more at the peak";
+        std::remove(path.c_str());
+    }
 }
 
 }  // namespace
