@@ -1,14 +1,15 @@
 #include "image/byte_cursor.h"
 #include "image/image.h"
+#include "image/jpeg_survey.h"
 #include "platform/file_io.h"
-
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <jpeglib.h>
+// After jpeglib.h, which it needs; the warning codes.
+#include <jerror.h>
 
 // Files of several scans (progressive ones among them) keep every coefficient of the image until
 // the last scan, 64 of 2 bytes per block, in the library's own memory.
@@ -46,12 +47,13 @@ static bool header_within_caps(const jpeg_decompress_struct& decoder, size_t* cl
 // difference, in the first scan that covers it), so a file of fewer bytes than an eighth of its
 // blocks is cut short or lying: decoding it would hand out the library's grey for what is
 // missing, after the output and, for a multi-scan file, the whole-image coefficients had been
-// taken in full. Arithmetic coding can spend less than a bit on a block; such a file is held to
-// one buffer's worth for its output and coefficients together (`claimed`) instead.
-static bool data_may_cover(const jpeg_decompress_struct& decoder, FILE* file, size_t claimed) {
+// taken in full. The bytes are those really in the file: a sparse file's holes read as zeros,
+// which decode as codes of any length. Arithmetic coding can spend less than a bit on a block;
+// such a file is held to one buffer's worth for its output and coefficients together (`claimed`)
+// here, and is watched for its data running out in its first scan (ArithmeticWatch).
+static bool data_may_cover(const jpeg_decompress_struct& decoder, uint64_t bytes_present,
+                           size_t claimed) {
     if (decoder.arith_code) return claimed <= IMAGE_MAX_BYTES;
-    struct stat info;
-    if (fstat(fileno(file), &info) != 0 || info.st_size < 0) return false;
     size_t blocks = 0;
     for (int ci = 0; ci < decoder.num_components; ++ci) {
         const jpeg_component_info& c = decoder.comp_info[ci];
@@ -60,7 +62,35 @@ static bool data_may_cover(const jpeg_decompress_struct& decoder, FILE* file, si
             !checked_add(blocks, component, &blocks))
             return false;
     }
-    return uint64_t(info.st_size) >= blocks / 8;
+    return bytes_present >= blocks / 8;
+}
+
+// An arithmetic-coded file's data can run out long before its picture does and still look
+// complete to the size checks: the library then supplies zeros for the rest, a picture of noise
+// at the full size claimed. The library warns when it meets the end of the file; if that happens
+// while the first scan is still on its way down the picture, the file never held the picture and
+// is refused. A file that runs out in a later scan (a progressive photo cut short) has its whole
+// picture already, coarsely, and decodes as the library makes it. The standard error manager
+// still prints every message; this only takes note of the one.
+struct ArithmeticWatch {
+    void (*emit_message)(j_common_ptr, int) = nullptr;
+    bool ran_out_in_first_scan = false;
+};
+
+static void note_premature_end(j_common_ptr common, int level) {
+    ArithmeticWatch* watch = static_cast<ArithmeticWatch*>(common->client_data);
+    const jpeg_decompress_struct* decoder = reinterpret_cast<j_decompress_ptr>(common);
+    if (level < 0 && common->err->msg_code == JWRN_JPEG_EOF && decoder->input_scan_number <= 1 &&
+        decoder->input_iMCU_row < decoder->total_iMCU_rows)
+        watch->ran_out_in_first_scan = true;
+    watch->emit_message(common, level);
+}
+
+static void watch_arithmetic_data(jpeg_decompress_struct* decoder, ArithmeticWatch* watch) {
+    if (!decoder->arith_code) return;
+    watch->emit_message = decoder->err->emit_message;
+    decoder->client_data = watch;
+    decoder->err->emit_message = note_premature_end;
 }
 
 // Stops a decompression that has started but whose output we cannot take, and releases
@@ -85,15 +115,24 @@ int32_t read_jpeg(const char* path, unsigned char** pixels, uint32_t* width, uin
         jpeg_destroy_decompress(&decoder);
         return IMAGE_OPEN_FAILED;
     }
+    // Before the library reads anything: a file of more scans than any encoder writes would cost
+    // a sweep of the whole picture for each of them.
+    const JpegSurvey survey = survey_jpeg(file, JPEG_MAX_SCANS);
+    if (survey.scans > JPEG_MAX_SCANS) return abandon_jpeg(&decoder, file, IMAGE_UNSUPPORTED);
     jpeg_stdio_src(&decoder, file);
     jpeg_read_header(&decoder, TRUE);
     size_t claimed = 0;
-    if (!header_within_caps(decoder, &claimed) || !data_may_cover(decoder, file, claimed))
+    if (!header_within_caps(decoder, &claimed) ||
+        !data_may_cover(decoder, survey.bytes_present, claimed))
         return abandon_jpeg(&decoder, file, IMAGE_UNSUPPORTED);
+    ArithmeticWatch watch;
+    watch_arithmetic_data(&decoder, &watch);
     // A bound on the library's whole-image arrays, should its own sizes exceed the estimate;
     // past it the library ends the program through its error exit rather than swap.
     decoder.mem->max_memory_to_use = long(2 * IMAGE_MAX_BYTES);
     jpeg_start_decompress(&decoder);
+    // A multi-scan file has read all its data by now.
+    if (watch.ran_out_in_first_scan) return abandon_jpeg(&decoder, file, IMAGE_UNSUPPORTED);
 
     // With the default parameters the library delivers as many components per pixel as the file
     // has; rows are laid out by what it delivers so that no scanline can run past its row. The
@@ -109,7 +148,6 @@ int32_t read_jpeg(const char* path, unsigned char** pixels, uint32_t* width, uin
         return abandon_jpeg(&decoder, file, IMAGE_UNSUPPORTED);
     unsigned char* buffer = static_cast<unsigned char*>(malloc(size));
     if (!buffer) return abandon_jpeg(&decoder, file, IMAGE_DECODE_FAILED);
-    *pixels = buffer;
 
     size_t stride = size_t(*width) * components;
     JSAMPROW row = buffer;
@@ -120,11 +158,16 @@ int32_t read_jpeg(const char* path, unsigned char** pixels, uint32_t* width, uin
             memset(row, 0, size - size_t(row - buffer));
             break;
         }
+        if (watch.ran_out_in_first_scan) {
+            free(buffer);
+            return abandon_jpeg(&decoder, file, IMAGE_UNSUPPORTED);
+        }
         row += stride;
     }
     // Finishing early would be a fatal "too little data" error; destroying releases it all.
     if (decoder.output_scanline == decoder.output_height) jpeg_finish_decompress(&decoder);
     jpeg_destroy_decompress(&decoder);
     fclose(file);
+    *pixels = buffer;
     return IMAGE_OK;
 }
