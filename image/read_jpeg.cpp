@@ -8,8 +8,6 @@
 #include <cstring>
 
 #include <jpeglib.h>
-// After jpeglib.h, which it needs; the warning codes.
-#include <jerror.h>
 
 // Files of several scans (progressive ones among them) keep every coefficient of the image until
 // the last scan, 64 of 2 bytes per block, in the library's own memory.
@@ -50,7 +48,7 @@ static bool header_within_caps(const jpeg_decompress_struct& decoder, size_t* cl
 // taken in full. The bytes are those really in the file: a sparse file's holes read as zeros,
 // which decode as codes of any length. Arithmetic coding can spend less than a bit on a block;
 // such a file is held to one buffer's worth for its output and coefficients together (`claimed`)
-// here, and is watched for its data running out in its first scan (ArithmeticWatch).
+// here, and is watched for its data ending in its first scan (first_scan_ran_dry).
 static bool data_may_cover(const jpeg_decompress_struct& decoder, uint64_t bytes_present,
                            size_t claimed) {
     if (decoder.arith_code) return claimed <= IMAGE_MAX_BYTES;
@@ -65,32 +63,37 @@ static bool data_may_cover(const jpeg_decompress_struct& decoder, uint64_t bytes
     return bytes_present >= blocks / 8;
 }
 
-// An arithmetic-coded file's data can run out long before its picture does and still look
-// complete to the size checks: the library then supplies zeros for the rest, a picture of noise
-// at the full size claimed. The library warns when it meets the end of the file; if that happens
-// while the first scan is still on its way down the picture, the file never held the picture and
-// is refused. A file that runs out in a later scan (a progressive photo cut short) has its whole
-// picture already, coarsely, and decodes as the library makes it. The standard error manager
-// still prints every message; this only takes note of the one.
-struct ArithmeticWatch {
-    void (*emit_message)(j_common_ptr, int) = nullptr;
-    bool ran_out_in_first_scan = false;
-};
-
-static void note_premature_end(j_common_ptr common, int level) {
-    ArithmeticWatch* watch = static_cast<ArithmeticWatch*>(common->client_data);
-    const jpeg_decompress_struct* decoder = reinterpret_cast<j_decompress_ptr>(common);
-    if (level < 0 && common->err->msg_code == JWRN_JPEG_EOF && decoder->input_scan_number <= 1 &&
-        decoder->input_iMCU_row < decoder->total_iMCU_rows)
-        watch->ran_out_in_first_scan = true;
-    watch->emit_message(common, level);
+// An arithmetic-coded file's data can end long before its picture does and still pass the size
+// checks: where the data meets a marker (its end of image, or the end the library makes up at
+// the end of the file) the decoder goes on with zeros, which decode to noise at the full size
+// claimed. An encoder leaves out only the zero bytes that end its data, which can reach into the
+// last row of blocks; data that ends in the first scan with whole rows of blocks still to come
+// never held the picture. A file that ends in a later scan (a progressive photo cut short) has
+// its whole picture already, coarsely, and decodes as the library makes it. Restart markers are
+// part of the data.
+static bool first_scan_ran_dry(const jpeg_decompress_struct& decoder) {
+    const int marker = decoder.unread_marker;
+    const bool restart = marker >= JPEG_RST0 && marker <= JPEG_RST0 + 7;
+    return decoder.arith_code && decoder.input_scan_number == 1 && marker != 0 && !restart &&
+           decoder.input_iMCU_row < decoder.total_iMCU_rows;
 }
 
-static void watch_arithmetic_data(jpeg_decompress_struct* decoder, ArithmeticWatch* watch) {
+// A multi-scan file is read whole inside jpeg_start_decompress, which calls the progress monitor
+// between steps: the monitor notes a first scan that ran dry.
+struct DataWatch {
+    jpeg_progress_mgr progress = {};
+    bool ran_dry = false;
+};
+
+static void note_dry_first_scan(j_common_ptr common) {
+    DataWatch* watch = reinterpret_cast<DataWatch*>(common->progress);
+    if (first_scan_ran_dry(*reinterpret_cast<j_decompress_ptr>(common))) watch->ran_dry = true;
+}
+
+static void watch_data(jpeg_decompress_struct* decoder, DataWatch* watch) {
     if (!decoder->arith_code) return;
-    watch->emit_message = decoder->err->emit_message;
-    decoder->client_data = watch;
-    decoder->err->emit_message = note_premature_end;
+    watch->progress.progress_monitor = note_dry_first_scan;
+    decoder->progress = &watch->progress;
 }
 
 // Stops a decompression that has started but whose output we cannot take, and releases
@@ -125,14 +128,14 @@ int32_t read_jpeg(const char* path, unsigned char** pixels, uint32_t* width, uin
     if (!header_within_caps(decoder, &claimed) ||
         !data_may_cover(decoder, survey.bytes_present, claimed))
         return abandon_jpeg(&decoder, file, IMAGE_UNSUPPORTED);
-    ArithmeticWatch watch;
-    watch_arithmetic_data(&decoder, &watch);
+    DataWatch watch;
+    watch_data(&decoder, &watch);
     // A bound on the library's whole-image arrays, should its own sizes exceed the estimate;
     // past it the library ends the program through its error exit rather than swap.
     decoder.mem->max_memory_to_use = long(2 * IMAGE_MAX_BYTES);
     jpeg_start_decompress(&decoder);
     // A multi-scan file has read all its data by now.
-    if (watch.ran_out_in_first_scan) return abandon_jpeg(&decoder, file, IMAGE_UNSUPPORTED);
+    if (watch.ran_dry) return abandon_jpeg(&decoder, file, IMAGE_UNSUPPORTED);
 
     // With the default parameters the library delivers as many components per pixel as the file
     // has; rows are laid out by what it delivers so that no scanline can run past its row. The
@@ -158,7 +161,7 @@ int32_t read_jpeg(const char* path, unsigned char** pixels, uint32_t* width, uin
             memset(row, 0, size - size_t(row - buffer));
             break;
         }
-        if (watch.ran_out_in_first_scan) {
+        if (first_scan_ran_dry(decoder)) {
             free(buffer);
             return abandon_jpeg(&decoder, file, IMAGE_UNSUPPORTED);
         }
