@@ -3,6 +3,7 @@
 #include "image/jpeg_survey.h"
 #include "platform/file_io.h"
 
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -79,15 +80,20 @@ static bool first_scan_ran_dry(const jpeg_decompress_struct& decoder) {
 }
 
 // A multi-scan file is read whole inside jpeg_start_decompress, which calls the progress monitor
-// between steps: the monitor notes a first scan that ran dry.
+// between steps, each a row of blocks: the monitor stops the reading there as soon as the first
+// scan has run dry, rather than let the library go on through the rest of the picture (zeroing
+// its coefficient buffer as it goes) for a file that is refused anyway. The jump leaves the
+// library between two of its steps, where destroying the object releases all it holds.
 struct DataWatch {
     jpeg_progress_mgr progress = {};
-    bool ran_dry = false;
+    std::jmp_buf stop;
+    bool may_stop = false;  // only inside jpeg_start_decompress, where nothing of ours is held
 };
 
 static void note_dry_first_scan(j_common_ptr common) {
     DataWatch* watch = reinterpret_cast<DataWatch*>(common->progress);
-    if (first_scan_ran_dry(*reinterpret_cast<j_decompress_ptr>(common))) watch->ran_dry = true;
+    if (watch->may_stop && first_scan_ran_dry(*reinterpret_cast<j_decompress_ptr>(common)))
+        std::longjmp(watch->stop, 1);
 }
 
 static void watch_data(jpeg_decompress_struct* decoder, DataWatch* watch) {
@@ -133,9 +139,10 @@ int32_t read_jpeg(const char* path, unsigned char** pixels, uint32_t* width, uin
     // A bound on the library's whole-image arrays, should its own sizes exceed the estimate;
     // past it the library ends the program through its error exit rather than swap.
     decoder.mem->max_memory_to_use = long(2 * IMAGE_MAX_BYTES);
+    if (setjmp(watch.stop)) return abandon_jpeg(&decoder, file, IMAGE_UNSUPPORTED);
+    watch.may_stop = true;
     jpeg_start_decompress(&decoder);
-    // A multi-scan file has read all its data by now.
-    if (watch.ran_dry) return abandon_jpeg(&decoder, file, IMAGE_UNSUPPORTED);
+    watch.may_stop = false;
 
     // With the default parameters the library delivers as many components per pixel as the file
     // has; rows are laid out by what it delivers so that no scanline can run past its row. The
