@@ -157,7 +157,7 @@ void limit_address_space() {
 // 192 MB for the baseline one and 369 MB for the progressive one; a sparse file's holes are no
 // data. An arithmetic-coded file can code a block in less than a bit: its data runs out in its
 // first scan, and it would otherwise decode to noise at the size claimed.
-TEST(JpegDeathTest, SmallFilesClaimingHugePicturesAreRefused) {
+TEST(JpegDeathTest, HugeClaimsOfSmallFilesRefused) {
     struct Case {
         const char* name;
         bool progressive;
@@ -287,7 +287,7 @@ TEST(Jpeg, PhotosCutShortDecodeAsTheLibraryMakesThem) {
 }
 
 // A fatal library error is not a status: the library prints its message and ends the program.
-TEST(JpegDeathTest, PngDataNamedJpegEndsTheProgramWithStatusOne) {
+TEST(JpegDeathTest, PngDataNamedJpegEndsWithStatusOne) {
     std::string path = death_test_dir::write_file(
         "photo.jpeg", {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R'});
     unsigned char* pixels = nullptr;
