@@ -15,8 +15,8 @@
 // every "\" into "/".
 std::string native_path(const char* path);
 
-// fopen on the native form of a path. A path that names no disk file (a directory, a pipe, a
-// device) is refused before anything is read from it, so that no read can block.
+// fopen on the native form of a path, for disk files only: anything else (a directory, a FIFO
+// or pipe, a device, a socket) is refused without blocking, before anything is read from it.
 FILE* fopen_native(const char* path, const char* mode);
 
 // An existing disk file opened for reading, shared with other readers (a program that holds the
@@ -37,7 +37,8 @@ FILE* fopen_append_no_link(const char* path);
 #ifndef _WIN32
 
 // Opens path with GENERIC_READ and/or GENERIC_WRITE and one of CREATE_NEW, CREATE_ALWAYS,
-// OPEN_EXISTING, OPEN_ALWAYS; INVALID_HANDLE_VALUE on failure, and for a directory.
+// OPEN_EXISTING, OPEN_ALWAYS; INVALID_HANDLE_VALUE on failure, and for anything but a regular
+// file (a directory, a FIFO, a device, a socket), refused without blocking.
 HANDLE CreateFileA(LPCSTR path, DWORD desiredAccess, DWORD shareMode,
                    LPSECURITY_ATTRIBUTES securityAttributes, DWORD creationDisposition,
                    DWORD flagsAndAttributes, HANDLE templateFile);
@@ -56,7 +57,7 @@ HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES attributes, DWORD p
                           DWORD maximumSizeHigh, DWORD maximumSizeLow, LPCSTR name);
 
 // Maps bytes of the file from the offset (the rest of the file for 0) with FILE_MAP_READ; null
-// on failure. The pages are all faulted in at once, as the readers go through every byte.
+// on failure. Pages are read in as they are touched, not when the view is made.
 LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow,
                      SIZE_T bytes);
 

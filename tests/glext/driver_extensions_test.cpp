@@ -18,7 +18,7 @@ GLint getInteger(GLenum name) {
     return v;
 }
 
-TEST(DriverExtensions, FindsWhatTheSceneNeedsAndFetchesWorkingFunctions) {
+TEST(DriverExtensions, FindsTheScenesNeedsAndTheyWork) {
     // The loader under test runs by hand on a context that has not loaded the table itself.
     gltest::GlContext live(64, 64, gltest::Extensions::Leave);
     ASSERT_TRUE(live.ready()) << live.error();
@@ -74,7 +74,7 @@ TEST(DriverExtensions, FindsWhatTheSceneNeedsAndFetchesWorkingFunctions) {
 // Mesa reads its override once per process, so the check runs in a fresh one. Not on Windows:
 // there the override is no variable of the program's own (Mesa under Wine reads the Unix one).
 #ifndef _WIN32
-TEST(DriverExtensionsDeathTest, CoreTexImage3DStandsInForTheExtension) {
+TEST(DriverExtensionsDeathTest, CoreTexImage3DStandsIn) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {

@@ -4,9 +4,9 @@
 // by design, so those readers are refused only their output.
 //
 // This executable replaces malloc, calloc, realloc and free (glibc's documented way of supplying
-// an allocator) with a thin layer over glibc's own that keeps count of the bytes held and refuses
-// requests from a chosen size on. Under AddressSanitizer, which supplies malloc itself, the layer
-// is left out and the test skipped.
+// an allocator) with a thin layer over glibc's own (tests/image/counting_heap.h) that keeps count
+// of the bytes held and refuses requests from a chosen size on. Under AddressSanitizer, which
+// supplies malloc itself, the layer is left out and the test skipped.
 
 #include <gtest/gtest.h>
 
@@ -26,22 +26,16 @@
 #include "image/normal_map.h"
 #include "image/upload.h"
 #include "render/image_texture.h"
+#include "tests/image/counting_heap.h"
 #include "tests/image/image_fixture.h"
 #include "tests/support/gl_recorder.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define GOBO_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GOBO_ASAN 1
-#endif
-#endif
-
 namespace heap {
-size_t refuse_from = SIZE_MAX;  // requests of at least this many bytes fail...
-int spare = 0;                  // ...once this many of them have been granted
+size_t refuse_from = SIZE_MAX;
+int spare = 0;
 int refused = 0;
-long long held = 0;  // usable bytes of the blocks live now
+long long held = 0;
+size_t largest = 0;
 }  // namespace heap
 
 #if !defined(GOBO_ASAN)
@@ -52,6 +46,7 @@ void* __libc_realloc(void* block, size_t size);
 void __libc_free(void* block);
 
 static bool grant(size_t size) {
+    if (size > heap::largest) heap::largest = size;
     if (size < heap::refuse_from) return true;
     if (heap::spare > 0) {
         --heap::spare;
@@ -226,7 +221,7 @@ struct Case {
     int spare;           // ...after this many of them
 };
 
-TEST(ReaderHeapFailure, RefusedBufferYieldsDecodeFailedAndLeavesNothingAllocated) {
+TEST(ReaderHeapFailure, RefusedBufferFailsAndLeavesNothing) {
 #if defined(GOBO_ASAN)
     GTEST_SKIP() << "AddressSanitizer supplies malloc itself, which this test would replace";
 #endif
@@ -321,7 +316,7 @@ TEST(ReaderHeapFailure, FilesAreNotCopiedIntoTheHeap) {
 // The upload on a heap that cannot supply the memory to decode, resample or make the levels of
 // an image: nothing goes to OpenGL, the image is left as it was and nothing leaks, so the texture
 // can be dropped like a file that cannot be read.
-TEST(UploadHeapFailure, RefusedMemoryUploadsNothingAndLeavesTheImage) {
+TEST(UploadHeapFailure, RefusedMemorySendsNothingKeepsImage) {
 #if defined(GOBO_ASAN)
     GTEST_SKIP() << "AddressSanitizer supplies malloc itself, which this test would replace";
 #endif
@@ -376,7 +371,7 @@ TEST(UploadHeapFailure, RefusedMemoryUploadsNothingAndLeavesTheImage) {
 
 // The height-map conversions on a heap that cannot hold their output: each leaves the image as
 // it was and says so, and the texture drops its pixels rather than light the floor with heights.
-TEST(NormalMapHeapFailure, RefusedOutputLeavesTheImageAndDropsTheTexture) {
+TEST(NormalMapHeapFailure, RefusedOutputDropsTheTexture) {
 #if defined(GOBO_ASAN)
     GTEST_SKIP() << "AddressSanitizer supplies malloc itself, which this test would replace";
 #endif

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "image/image.h"
+#include "tests/support/scratch_folder.h"
 
 namespace fixture {
 
@@ -45,19 +46,7 @@ inline void append(Bytes& b, const Bytes& more) {
 inline const std::string& scratch_dir() {
     // Never destroyed, so that the exit handler can still name it.
     static const std::string* dir = [] {
-        // The process id and a count make the name; a folder of that name already there is
-        // someone else's, and the next count is tried.
-        const std::filesystem::path temp = std::filesystem::temp_directory_path();
-        std::string* path = nullptr;
-        for (unsigned n = 0; path == nullptr; ++n) {
-            std::filesystem::path candidate =
-                temp / ("gobo-image-test-" + std::to_string(getpid()) + "-" + std::to_string(n));
-            std::error_code error;
-            if (std::filesystem::create_directory(candidate, error))
-                path = new std::string(candidate.string());
-            else if (error)
-                std::abort();
-        }
+        auto* path = new std::string(testsupport::makeFolder("gobo-image-test"));
         // Death-test children leave through exit() too; only the process that made the folder
         // may remove it, or a child would delete it under its parent.
         static const pid_t owner = getpid();

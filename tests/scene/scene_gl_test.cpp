@@ -29,6 +29,7 @@
 #include "scene/scene_setup.h"
 #include "scene/text_overlay.h"
 #include "tests/support/gl_context.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -40,36 +41,27 @@ constexpr int height = 768;
 // beside its own folder, so the one left out is found nowhere.
 class TextureFolder {
 public:
-    explicit TextureFolder(const char* missing = nullptr) {
+    explicit TextureFolder(const char* missing = nullptr) : m_folder("gobo-scene") {
         namespace fs = std::filesystem;
-        const fs::path temp = fs::temp_directory_path();
-        for (unsigned n = 0; m_root.empty(); ++n) {
-            const fs::path candidate =
-                temp / ("gobo-scene-" + std::to_string(getpid()) + "-" + std::to_string(n));
-            if (fs::create_directory(candidate)) m_root = candidate.string();
-        }
-        fs::create_directory(m_root + "/bin");
-        fs::create_directory(m_root + "/Textures");
+        const std::string& root = m_folder.path();
+        fs::create_directory(root + "/bin");
+        fs::create_directory(root + "/Textures");
         for (const char* file : sceneTextureFiles) {
             if (missing && std::string(missing) == file) continue;
             const fs::path from = fs::path(GOBO_BINARY_DIR) / "Textures" / file;
-            const fs::path to = fs::path(m_root) / "Textures" / file;
+            const fs::path to = fs::path(root) / "Textures" / file;
             // A link where the system lets us make one (Windows may not), a copy otherwise.
             std::error_code linkError;
             fs::create_symlink(from, to, linkError);
             if (linkError) fs::copy_file(from, to);
         }
         m_previous = fs::current_path();
-        fs::current_path(m_root + "/bin");
+        fs::current_path(root + "/bin");
     }
-    ~TextureFolder() {
-        std::filesystem::current_path(m_previous);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
-    }
+    ~TextureFolder() { std::filesystem::current_path(m_previous); }
 
 private:
-    std::string m_root;
+    testsupport::ScratchFolder m_folder;
     std::filesystem::path m_previous;
 };
 
@@ -180,7 +172,7 @@ private:
 // Whether the light points down at the floor at the frame's time, so that the spot is on it.
 bool pointsDown(const SpotLight& light) { return spotLightAxisZ(light).y < -0.3f; }
 
-TEST_F(SceneOnDriver, SpotIsBrighterThanTheFloorBehindTheLampWhichIsAmbientOnly) {
+TEST_F(SceneOnDriver, SpotBrighterThanAmbientBehindLamp) {
     TextureFolder folder;
     setUp();
     runTo(6);
@@ -375,7 +367,7 @@ TEST_F(SceneOnDriver, LitParticlesBlendAsAScreen) {
     EXPECT_EQ(screened, checked);
 }
 
-TEST_F(SceneOnDriver, LampHousingParticlesAndShadowsAndTheReadOut) {
+TEST_F(SceneOnDriver, HousingParticlesShadowsAndReadOut) {
     TextureFolder folder;
     setUp();
     runTo(6);
@@ -465,7 +457,7 @@ TEST_F(SceneOnDriver, ReadOutDigitsFillTheirCells) {
     }
 }
 
-TEST_F(SceneOnDriver, PassesLeaveCoordinatesOffIdentityTextureMatricesAndTheCameraView) {
+TEST_F(SceneOnDriver, PassesRestoreCoordsMatricesAndView) {
     TextureFolder folder;
     setUp();
     runTo(1);
@@ -511,11 +503,18 @@ struct MissingCase {
     int font, particle, wood, woodBump, metal;
 };
 
+// A failure names the missing file, not the case's bytes.
+void PrintTo(const MissingCase& c, std::ostream* os) { *os << "without " << c.file; }
+
 class SceneWithoutAFile : public SceneOnDriver,
                           public ::testing::WithParamInterface<MissingCase> {};
 
 TEST_P(SceneWithoutAFile, StartsAndDraws) {
     const MissingCase& c = GetParam();
+    const std::string installed =
+        std::string(GOBO_INSTALL_FULL_DATADIR) + "/gobo/Textures/" + c.file;
+    if (access(installed.c_str(), F_OK) == 0)
+        GTEST_SKIP() << "gobo is installed: the set-up would find " << installed;
     TextureFolder folder(c.file);
     setUp();
     EXPECT_EQ(scene.m_fontTexture, c.font);
