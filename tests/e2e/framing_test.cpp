@@ -304,4 +304,164 @@ TEST(Framing, ADisplayWithThe1024x768ModeIsSwitchedToItAndBackOnEscape) {
     EXPECT_EQ(run.screen().height, 1024);
 }
 
+// Samples the driver does not have: the program says so and draws with the plain format.
+TEST(Framing, TheDemoSaysWhenItCannotHaveTheSamplesAndDrawsWithout) {
+    OnItsOwnScreen run(1024, 768, {"--window", "--samples", "32"});
+    ASSERT_NE(run.x.display(), nullptr) << "a server of the test's own";
+    ASSERT_TRUE(run.ready()) << "the program's one window";
+    ASSERT_TRUE(run.waitForFrames(5)) << "frames are drawn all the same";
+    EXPECT_EQ(run.errorText(),
+              "gobo: the driver has no pixel format with 32 samples per pixel; drawing without "
+              "multisampling\n");
+    expectFramed(windowPicture(run.x, run.window), Rect{0, 0, 1024, 768});
+}
+
+// ---- the capture tool ----------------------------------------------------------------------
+
+// A folder of its own for the capture's files, removed afterwards.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        char pattern[] = "/tmp/gobo-framing-XXXXXX";
+        if (mkdtemp(pattern)) m_path = pattern;
+    }
+    ~ScratchFolder() {
+        if (!m_path.empty()) std::system(("rm -rf " + m_path).c_str());
+    }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+FinishedRun capture(const std::vector<std::string>& args) {
+    Launch launch;
+    launch.program = "./gobo-capture";
+    launch.args = args;
+    launch.workingDirectory = binDir;
+    launch.limit = 120s;
+    return runToEnd(launch);
+}
+
+// The capture's PNG file as 0xRRGGBB pixels; empty when it cannot be read.
+Picture readPng(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    Picture p;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return p;
+    p.width = static_cast<int>(image.width);
+    p.height = static_cast<int>(image.height);
+    p.px.resize(rgb.size() / 3);
+    for (size_t i = 0; i < p.px.size(); ++i)
+        p.px[i] =
+            (static_cast<unsigned long>(rgb[3 * i]) << 16) | (rgb[3 * i + 1] << 8) | rgb[3 * i + 2];
+    return p;
+}
+
+TEST(Framing, CaptureSizeDrawsThePictureAsTheDemoDoesFullScreen) {
+    ScratchFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const struct {
+        const char* size;
+        int width, height;
+        Rect picture;
+    } cases[] = {
+        {"1920x1080", 1920, 1080, {240, 0, 1440, 1080}},
+        {"1280x1024", 1280, 1024, {0, 32, 1280, 960}},
+        {"800x600", 800, 600, {0, 0, 800, 600}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::string prefix = folder.path() + "/" + c.size;
+        const FinishedRun run = capture({"--size", c.size, "--times", "1", "--out", prefix});
+        ASSERT_TRUE(run.ended);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Picture p = readPng(prefix + "-1.png");
+        EXPECT_EQ(p.width, c.width);
+        EXPECT_EQ(p.height, c.height);
+        expectFramed(p, c.picture);
+    }
+
+    // Sizes and sample counts it does not take are refused with the usage, before any window.
+    const std::vector<std::vector<std::string>> refused = {
+        {"--size", "0x600"},
+        {"--size", "1920"},
+        {"--size", "1920x"},
+        {"--size", "x1080"},
+        {"--size", "8193x600"},
+        {"--size", "1920x1080x"},
+        {"--size", "-5x600"},
+        {"--samples", "1"},
+        {"--samples", "33"},
+        {"--samples", "four"},
+    };
+    for (std::vector<std::string> args : refused) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        args.insert(args.end(), {"--times", "0", "--out", folder.path() + "/refused"});
+        const FinishedRun run = capture(args);
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("usage: gobo-capture"), std::string::npos) << run.err;
+        EXPECT_FALSE(std::ifstream(folder.path() + "/refused-0.png").good());
+    }
+}
+
+// Four samples a pixel bring the edges closer to the same frame drawn at twice the size and
+// averaged down, the way the eye takes them; a count the driver does not have leaves the frame
+// exactly as it is without the option, and says so.
+TEST(Framing, CaptureSamplesSmoothTheEdgesWhereTheDriverHasThem) {
+    ScratchFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string dir = folder.path();
+    const std::vector<std::string> at = {"--times", "1", "--out"};
+    auto run = [&](std::vector<std::string> args, const std::string& name) {
+        args.insert(args.end(), at.begin(), at.end());
+        args.push_back(dir + "/" + name);
+        return capture(args);
+    };
+    const FinishedRun plain = run({}, "plain");
+    const FinishedRun four = run({"--samples", "4"}, "four");
+    const FinishedRun many = run({"--samples", "32"}, "many");
+    const FinishedRun large = run({"--size", "2048x1536"}, "large");
+    for (const FinishedRun* r : {&plain, &four, &many, &large}) {
+        ASSERT_TRUE(r->ended);
+        ASSERT_EQ(r->status, 0) << r->err;
+    }
+    EXPECT_EQ(four.err, "") << "llvmpipe has four samples a pixel";
+    EXPECT_NE(many.err.find("no pixel format with 32 samples per pixel"), std::string::npos)
+        << many.err;
+
+    const Picture p = readPng(dir + "/plain-1.png"), m = readPng(dir + "/four-1.png"),
+                  n = readPng(dir + "/many-1.png"), big = readPng(dir + "/large-1.png");
+    ASSERT_EQ(p.px.size(), 1024u * 768u);
+    ASSERT_EQ(m.px.size(), p.px.size());
+    ASSERT_EQ(big.px.size(), 4 * p.px.size());
+    EXPECT_EQ(n.px, p.px) << "the plain format, as without --samples";
+
+    // Only edges change: a fully covered pixel is shaded once, as without samples.
+    double plainError = 0, sampledError = 0;
+    long changed = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            if (m.at(x, y) == p.at(x, y)) continue;
+            ++changed;
+            for (int shift = 0; shift <= 16; shift += 8) {
+                auto c = [shift](unsigned long v) { return static_cast<int>((v >> shift) & 0xFF); };
+                const double reference =
+                    (c(big.at(2 * x, 2 * y)) + c(big.at(2 * x + 1, 2 * y)) +
+                     c(big.at(2 * x, 2 * y + 1)) + c(big.at(2 * x + 1, 2 * y + 1))) /
+                    4.0;
+                plainError += std::fabs(c(p.at(x, y)) - reference);
+                sampledError += std::fabs(c(m.at(x, y)) - reference);
+            }
+        }
+    EXPECT_GT(changed, 200) << "the edges are drawn otherwise";
+    EXPECT_LT(changed, static_cast<long>(p.px.size() / 50)) << "and only the edges";
+    EXPECT_LT(sampledError, 0.8 * plainError)
+        << "closer to the supersampled frame on the pixels that changed";
+}
+
 }  // namespace
