@@ -31,6 +31,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             ++i;
         } else if (std::strcmp(argv[i], "--help") == 0) {
             if (line.action == CommandLine::Run) line.action = CommandLine::ShowUsage;
+        } else if (std::strcmp(argv[i], "--version") == 0) {
+            if (line.action == CommandLine::Run) line.action = CommandLine::ShowVersion;
         } else {
             // A mistyped option must not start a full-screen mode switch the user did not ask
             // for, even beside --help.
@@ -44,6 +46,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 
 const char* UsageText() {
     return "usage: gobo [--window] [--samples N]\n"
+           "       gobo --version\n"
            "A lamp circles over a wooden floor and projects its image onto it.\n"
            "Starts full screen, switching the display to the mode nearest 1024x768, 32 bits,\n"
            "85 Hz, and covering it; the picture keeps its 4:3 shape, with black bars on a\n"
@@ -53,6 +56,7 @@ const char* UsageText() {
            "  --samples N   smoother edges: N samples per pixel (2 to 32) where the driver\n"
            "                offers them; says so on the standard error where it does not\n"
            "  --help        print this and exit\n"
+           "  --version     print the version and exit\n"
            "Keys: the mouse looks around; the arrows move, Ctrl and Shift rise and sink; Enter\n"
            "puts the camera back; Space hides the frame rate; Escape releases the mouse in a\n"
            "window and otherwise quits. F1 to F5 switch the five drawing passes off and on (lamp\n"
@@ -63,6 +67,10 @@ const char* UsageText() {
 int AnswerCommandLine(const CommandLine& line) {
     if (line.action == CommandLine::ShowUsage) {
         std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    if (line.action == CommandLine::ShowVersion) {
+        std::puts("gobo " GOBO_VERSION);
         return 0;
     }
     if (line.badSamples)

@@ -227,7 +227,7 @@ const char usageText[] =
     "       gobo-capture --frames N [--passes P1,P2,...] [WINDOW]\n"
     "       gobo-capture --frames N --pass-costs [WINDOW]\n"
     "       gobo-capture --startup\n"
-    "       gobo-capture --help\n"
+    "       gobo-capture --help | --version\n"
     "Runs gobo's own scene set-up and frame in a hidden window, 1024x768 unless --size\n"
     "says otherwise; needs no display.\n"
     "  --times T1,T2,... --out PREFIX\n"
@@ -253,7 +253,9 @@ const char usageText[] =
     "        parts one by one; gobo-startup-peer, beside it, opens the same window and\n"
     "        context and swaps one cleared frame, the least any program could take\n"
     "  --help\n"
-    "        prints this\n";
+    "        prints this\n"
+    "  --version\n"
+    "        prints the version\n";
 
 bool windowUsable(const platform::HiddenGlWindow& window) {
     if (window.ok()) return true;
@@ -275,6 +277,10 @@ int main(int argc, char** argv) {
     long frames = 0;
     if (argc == 2 && std::string(argv[1]) == "--help") {
         std::fputs(usageText, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::puts("gobo-capture " GOBO_VERSION);
         return 0;
     }
     if (argc == 2 && std::string(argv[1]) == "--startup") {
