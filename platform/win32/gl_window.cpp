@@ -1,9 +1,34 @@
 #include "platform/gl_window.h"
 
+#include <GL/gl.h>
+#include <GL/glext.h>
+
 #include "platform/wgl.h"
 #include "platform/win32/win32_backend.h"
 
+namespace {
+
+int wantedSamples = 0;
+
+}  // namespace
+
 namespace platform {
+
+// The request is kept, but the Windows back end does not yet ask for a multisample format: that
+// takes wglChoosePixelFormatARB, which needs a context of a throw-away window first. Its windows
+// get the plain format, which contextSamples then reports.
+void requestSamples(int samples) { wantedSamples = samples >= 2 ? samples : 0; }
+
+int requestedSamples() { return wantedSamples; }
+
+int contextSamples() {
+    if (!wglGetCurrentContext()) return 0;
+    GLint buffers = 0, samples = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS_ARB, &buffers);
+    if (buffers == 0) return 0;
+    glGetIntegerv(GL_SAMPLES_ARB, &samples);
+    return samples >= 2 ? samples : 0;
+}
 
 PIXELFORMATDESCRIPTOR openGlPixelFormat(int colourBits) {
     PIXELFORMATDESCRIPTOR pfd{};
