@@ -1,10 +1,10 @@
 // gobo-capture: runs the demo's scene set-up and frame in a hidden 1024 x 768 window.
 //   gobo-capture --times 0,1,2.5,6 --out PREFIX   steps the scene at 1/60 s from 0 and writes
 //                                                  PREFIX-<time>.png of the frame at each time
-//   gobo-capture --frames N                        N frames back to back on the real clock;
-//                                                  prints frames per second and CPU time
-//   gobo-capture --frames N --pass-costs           N frames alternating with every pass and
-//                                                  without each one; prints each pass's cost
+//   gobo-capture --frames N                        N finished frames on the real clock from
+//                                                  the steady state on; prints their times
+//   gobo-capture --frames N --pass-costs           N steady frames alternating with every pass
+//                                                  and without each one; prints each pass's cost
 //   gobo-capture --startup                         time from main to the first frame swapped,
 //                                                  by phase, then the set-up's parts apart
 //   --passes 1,2,4 (with --times or --frames)      draws only the passes listed, numbered as
@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -37,6 +36,7 @@
 #include "tools/capture/pass_costs.h"
 #include "tools/capture/png_writer.h"
 #include "tools/capture/steady_clock.h"
+#include "tools/capture/steady_frames.h"
 
 namespace {
 
@@ -118,33 +118,6 @@ int captureTimes(const platform::HiddenGlWindow& window, SceneState& scene,
     return 0;
 }
 
-double cpuSeconds(clockid_t clock) {
-    timespec t;
-    clock_gettime(clock, &t);
-    return t.tv_sec + t.tv_nsec * 1e-9;
-}
-
-int runFrames(const platform::HiddenGlWindow& window, SceneState& scene, long count) {
-    FrameState state;
-    const double wallStart = nanoseconds() * 1e-9;
-    const double threadStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-    const double processStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-    for (long frame = 0; frame < count; ++frame) {
-        renderSceneFrame(scene, state, measureFrameTime(state.clock, nanoseconds(), 1000000000));
-        window.swap();
-    }
-    glFinish();
-    const double wall = nanoseconds() * 1e-9 - wallStart;
-    const double thread = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
-    const double process = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
-    std::printf("frames %ld\nseconds %.3f\nframes per second %.2f\n", count, wall, count / wall);
-    std::printf("CPU ms per frame (main thread) %.3f\nCPU ms per frame (process) %.3f\n",
-                thread * 1000 / count,
-                process * 1000 / count);
-    std::printf("particles %d\n", scene.m_particles->particles.elementCount);
-    return 0;
-}
-
 double milliseconds() { return nanoseconds() * 1e-6; }
 
 // Reads the file from the first place the set-up's search finds it; the time of that read.
@@ -213,15 +186,18 @@ const char usageText[] =
     "        steps the scene at 1/60 s from 0 and writes PREFIX-<T>.png of the frame at\n"
     "        each elapsed time T (seconds, as written)\n"
     "  --frames N\n"
-    "        draws N frames back to back on the real clock; prints frames per second and\n"
-    "        CPU milliseconds per frame\n"
+    "        brings the scene to its steady state (6 s of scene time, about 440 particles:\n"
+    "        stepped undrawn to 5 s, then drawn), then draws N frames on the real clock, each\n"
+    "        finished before its swap as on screen; prints the median and 90th-percentile\n"
+    "        frame time, frames per second, particles, the scene's time against the wall's\n"
+    "        and the CPU milliseconds per frame\n"
     "  --passes P1,P2,...\n"
     "        draws only the passes listed (all by default), numbered as the demo's keys\n"
     "        F1 to F5: 1 lamp housing, 2 floor lighting, 3 particle shadows, 4 floor colour,\n"
     "        5 lit particles; an empty list draws none of them\n"
     "  --frames N --pass-costs\n"
-    "        N frames alternating between every pass and every pass but one; prints each\n"
-    "        pass's median cost per frame\n"
+    "        from the steady state, N frames alternating between every pass and every pass\n"
+    "        but one; prints each pass's median cost per frame\n"
     "  --startup\n"
     "        the time from main to the first frame swapped, by phase, then the set-up's\n"
     "        parts one by one; gobo-startup-peer, beside it, opens the same window and\n"
@@ -294,7 +270,7 @@ int main(int argc, char** argv) {
     setUpScene(scene);
     std::copy(passOn, passOn + scenePassCount, scene.m_passOn);
     int status = passCosts ? measurePassCosts(window, scene, frames)
-                 : frames  ? runFrames(window, scene, frames)
+                 : frames  ? measureSteadyFrames(window, scene, frames)
                            : captureTimes(window, scene, times, prefix);
     releaseScene(scene);
     return status;
