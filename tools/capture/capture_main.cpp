@@ -129,26 +129,49 @@ double readSceneTexture(SceneTextureFile file, ImageTexture& texture) {
     return 0;
 }
 
-// The set-up's parts one by one, outside the set-up, on files already in the page cache.
+// Sends the texture as the set-up does; the time of that upload. The object goes again at once.
+double uploadTime(Texture& texture) {
+    const double start = milliseconds();
+    texture.upload();
+    glFinish();
+    const double took = milliseconds() - start;
+    texture.unload();
+    return took;
+}
+
+// The set-up's parts one by one, outside the set-up, on files already in the page cache. Each
+// upload is finished (glFinish) before it is timed, which the set-up itself does not wait for.
 void printSetUpParts() {
-    double reading = 0;
+    double reading = 0, uploading = 0;
+    LightVectorVolume volume;
+    double start = milliseconds();
+    volume.generate(lightVolumeEdge);
+    const double generating = milliseconds() - start;
+    double sent = uploadTime(volume);
+    uploading += sent;
+    std::printf("  light vector volume (%d)         %8.2f ms, upload %6.2f ms\n",
+                lightVolumeEdge,
+                generating,
+                sent);
+    double normalMap = 0;
     for (int file = 0; file < sceneTextureFileCount; ++file) {
         ImageTexture texture;
         const double took = readSceneTexture(static_cast<SceneTextureFile>(file), texture);
         reading += took;
-        std::printf("  read %-28s %8.2f ms\n", sceneTextureFiles[file], took);
+        if (file == woodBumpFile) {
+            start = milliseconds();
+            texture.makeNormalMap();
+            normalMap = milliseconds() - start;
+            texture.setInternalFormat(GL_RGB5);
+        }
+        sent = uploadTime(texture);
+        uploading += sent;
+        std::printf(
+            "  read %-28s %8.2f ms, upload %6.2f ms\n", sceneTextureFiles[file], took, sent);
     }
     std::printf("  reading the six files            %8.2f ms\n", reading);
-    ImageTexture bump;
-    readSceneTexture(woodBumpFile, bump);
-    double start = milliseconds();
-    bump.makeNormalMap();
-    std::printf("  normal map                       %8.2f ms\n", milliseconds() - start);
-    LightVectorVolume volume;
-    start = milliseconds();
-    volume.generate(lightVolumeEdge);
-    std::printf(
-        "  light vector volume (%d)         %8.2f ms\n", lightVolumeEdge, milliseconds() - start);
+    std::printf("  normal map                       %8.2f ms\n", normalMap);
+    std::printf("  uploading the seven images       %8.2f ms\n", uploading);
 }
 
 int measureStartUp(double mainStart, double windowReady, double extensionsReady,
