@@ -149,10 +149,8 @@ void printSetUpParts() {
     const double generating = milliseconds() - start;
     double sent = uploadTime(volume);
     uploading += sent;
-    std::printf("  light vector volume (%d)         %8.2f ms, upload %6.2f ms\n",
-                lightVolumeEdge,
-                generating,
-                sent);
+    std::printf("  light vector volume (%d)         %8.2f ms\n", lightVolumeEdge, generating);
+    std::printf("  upload light vector volume       %8.2f ms\n", sent);
     double normalMap = 0;
     for (int file = 0; file < sceneTextureFileCount; ++file) {
         ImageTexture texture;
@@ -166,8 +164,8 @@ void printSetUpParts() {
         }
         sent = uploadTime(texture);
         uploading += sent;
-        std::printf(
-            "  read %-28s %8.2f ms, upload %6.2f ms\n", sceneTextureFiles[file], took, sent);
+        std::printf("  read %-28s %8.2f ms\n", sceneTextureFiles[file], took);
+        std::printf("  upload %-26s %8.2f ms\n", sceneTextureFiles[file], sent);
     }
     std::printf("  reading the six files            %8.2f ms\n", reading);
     std::printf("  normal map                       %8.2f ms\n", normalMap);
