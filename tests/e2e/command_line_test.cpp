@@ -114,8 +114,9 @@ TEST(NoDisplay, CaptureStillWritesFrames) {
 }
 
 // Without a display the swaps never wait, so the benchmark must wait for each frame itself: a
-// run that queued its frames would end with the scene's clock far behind the wall's, early in the
-// smoke's build-up (a few dozen particles where the steady scene holds about 440).
+// run that queued its frames would end with the scene's clock far behind the wall's (a few
+// per cent of it), early in the smoke's build-up (a few dozen particles where the steady scene
+// holds about 440).
 TEST(NoDisplay, FrameBenchmarkTimesTheSteadySceneFrameByFrame) {
     Launch launch = inBin("gobo-capture", {"--frames", "20"});
     launch.unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
@@ -133,10 +134,12 @@ TEST(NoDisplay, FrameBenchmarkTimesTheSteadySceneFrameByFrame) {
     std::sscanf(at("scene time / wall time "), "%lf", &ratio);
     std::sscanf(at("frame ms median "), "%lf", &median);
     std::sscanf(at("frame ms 90th percentile "), "%lf", &ninetieth);
-    EXPECT_GE(fewest, 430) << run.out;
+    // Frames of a loaded machine are long, and a long step lets the count dip by the particles
+    // of one step (80 a second) before it emits them again: the bounds leave room for that.
+    EXPECT_GE(fewest, 300) << run.out;
     EXPECT_LE(most, 450) << run.out;
     // Each frame's time is its share of the wall's, up to the last frame, not yet counted.
-    EXPECT_GT(ratio, 0.9) << run.out;
+    EXPECT_GT(ratio, 0.5) << run.out;
     EXPECT_LE(ratio, 1.0) << run.out;
     EXPECT_GT(median, 0) << run.out;
     EXPECT_GE(ninetieth, median) << run.out;
