@@ -2,7 +2,8 @@
 # Start-up, alternating: gobo-capture --startup (main to the first frame swapped, by phase) and
 # gobo-startup-peer (the same window and context, one clear, one swap), ROUNDS of each, and with
 # a second build given, that build's gobo-capture --startup too (before and after a change).
-# Prints the median and range of every phase.
+# Prints the median and range of every phase and, with a second build, the median of the rounds'
+# differences between the two builds.
 #   bench/startup/startup_bench.sh BUILD_DIR [ROUNDS] [OTHER_BUILD_DIR]    default 15 rounds
 # Starts Xvfb when there is no display, so that the window is a real one.
 set -euo pipefail
@@ -46,6 +47,14 @@ for who, label in order:
         shown = who
     v = runs[(who, label)]
     print(f"  {label:<44} {statistics.median(v):8.2f}   {min(v):7.2f} - {max(v):7.2f}")
+# Each round's runs are neighbours in time: their differences see the same spell of the machine.
+pairs = [label for who, label in order if who == "other" and ("gobo", label) in runs
+         and len(runs[("gobo", label)]) == len(runs[("other", label)])]
+if pairs:
+    print(f"\nthis build less the other, median of the rounds' differences")
+    for label in pairs:
+        d = [a - b for a, b in zip(runs[("gobo", label)], runs[("other", label)])]
+        print(f"  {label:<44} {statistics.median(d):8.2f}")
 main = "main to first frame swapped"
 if ("gobo", main) in runs and ("peer", main) in runs:
     gobo = statistics.median(runs[("gobo", main)])
