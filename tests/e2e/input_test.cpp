@@ -153,7 +153,7 @@ TEST_F(Running, EscapeInFullScreenQuits) {
     EXPECT_TRUE(x.windowsNamed("OpenGL").empty());
 }
 
-TEST_F(Running, AltEnterLeavesFullScreenThenEscapeShowsTheCursorAndASecondQuits) {
+TEST_F(Running, AltEnterThenEscapeShowsCursorThenQuits) {
     EXPECT_TRUE(x.cursorInvisible());
     xdotool("key alt+Return");
     waitForFrames(3);
