@@ -40,6 +40,7 @@ typedef void(APIENTRYP PFNGLDELETEOBJECTBUFFERATIPROC)(GLuint buffer);
         FN(::glext::PFNWGLGETEXTENSIONSSTRINGARBPROC, wglGetExtensionsStringARB)                   \
     ROW(Gl, hasArbMultitexture, "GL_ARB_multitexture")                                             \
         FN(PFNGLACTIVETEXTUREARBPROC, glActiveTextureARB)                                          \
+        FN(PFNGLCLIENTACTIVETEXTUREARBPROC, glClientActiveTextureARB)                              \
         FN(PFNGLMULTITEXCOORD2FARBPROC, glMultiTexCoord2fARB)                                      \
         FN(PFNGLMULTITEXCOORD2FVARBPROC, glMultiTexCoord2fvARB)                                    \
         FN(PFNGLMULTITEXCOORD3FARBPROC, glMultiTexCoord3fARB)                                      \

@@ -43,6 +43,7 @@ struct LoaderCase {
 };
 
 const std::set<std::string> multitexture = {"glActiveTextureARB",
+                                            "glClientActiveTextureARB",
                                             "glMultiTexCoord2fARB",
                                             "glMultiTexCoord2fvARB",
                                             "glMultiTexCoord3fARB",
