@@ -11,6 +11,7 @@
 
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -121,12 +122,23 @@ protected:
         EXPECT_EQ(WEXITSTATUS(*status), 0);
     }
 
-    // The read-out's white digits in the top-left corner, above the floor's far edge.
+    // Where the picture is in a window of the given size: the largest 4:3 rectangle, centred,
+    // with black bars beside or above and below it.
+    struct Rect {
+        int x, y, width, height;
+    };
+    static Rect picture(const XServer::Geometry& g) {
+        const int width = std::min(g.width, g.height * 4 / 3), height = width * 3 / 4;
+        return Rect{(g.width - width) / 2, (g.height - height) / 2, width, height};
+    }
+
+    // The read-out's white digits in the picture's top-left corner, above the floor's far edge.
     int readOutPixels() {
         const XServer::Geometry g = x.geometry(window);
         const std::vector<unsigned long> px = x.pixels(window);
-        if (px.size() != static_cast<size_t>(g.width) * g.height || g.width < 160) return -1;
-        return countPixels(px, g.width, 0, 0, 160, 48, isBright);
+        const Rect r = picture(g);
+        if (px.size() != static_cast<size_t>(g.width) * g.height || r.width < 160) return -1;
+        return countPixels(px, g.width, r.x, r.y, r.x + 160, r.y + 48, isBright);
     }
 
     XServer x;
@@ -136,20 +148,25 @@ protected:
 
 TEST_F(UnderWine, StartsFullScreenAndDrawsTheScene) {
     const XServer::Geometry g = x.geometry(window);
+    Display* d = x.display();
     EXPECT_TRUE(g.viewable);
     EXPECT_EQ(g.x, 0);
     EXPECT_EQ(g.y, 0);
-    // Wine offers 1024 by 768 among the display modes it lists over the server's one.
-    EXPECT_EQ(g.width, 1024);
-    EXPECT_EQ(g.height, 768);
+    // Full screen covers the screen in the mode in force: the server's one, as Wine reports it.
+    EXPECT_EQ(g.width, DisplayWidth(d, DefaultScreen(d)));
+    EXPECT_EQ(g.height, DisplayHeight(d, DefaultScreen(d)));
     EXPECT_TRUE(x.cursorInvisible()) << "the cursor is hidden over the window";
 
-    // The floor fills the lower half in the start view, lit, textured, not one colour.
+    // The floor fills the lower half of the picture in the start view, lit, textured, not one
+    // colour.
     const std::vector<unsigned long> first = x.pixels(window);
     ASSERT_EQ(first.size(), static_cast<size_t>(g.width) * g.height);
-    const int half = g.width * (g.height / 2);
-    EXPECT_LT(countPixels(first, g.width, 0, g.height / 2, g.width, g.height, isBlack), half / 20);
-    std::vector<unsigned long> colours(first.begin() + half, first.end());
+    const Rect r = picture(g);
+    const int top = r.y + r.height / 2, bottom = r.y + r.height;
+    const int half = r.width * (bottom - top);
+    EXPECT_LT(countPixels(first, g.width, r.x, top, r.x + r.width, bottom, isBlack), half / 20);
+    std::vector<unsigned long> colours(first.begin() + static_cast<size_t>(top) * g.width,
+                                       first.begin() + static_cast<size_t>(bottom) * g.width);
     std::sort(colours.begin(), colours.end());
     EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 1000);
     EXPECT_GT(readOutPixels(), 20) << "the frame-rate read-out";
