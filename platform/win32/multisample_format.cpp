@@ -26,8 +26,8 @@ Function entryPoint(const char* name) {
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(proc));
 }
 
-// A plain substring hit may be the head or the tail of a longer name (WGL_ARB_multisample in a
-// WGL_ARB_multisample_foo); only a whole space-separated word counts.
+// A plain substring hit may be the head or the tail of a longer name (WGL_ARB_pixel_format in
+// WGL_ARB_pixel_format_float, which Wine lists); only a whole space-separated word counts.
 bool listsExtension(const char* extensions, const char* name) {
     if (!extensions) return false;
     const std::size_t length = std::strlen(name);
