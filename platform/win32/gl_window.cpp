@@ -14,9 +14,6 @@ int wantedSamples = 0;
 
 namespace platform {
 
-// The request is kept, but the Windows back end does not yet ask for a multisample format: that
-// takes wglChoosePixelFormatARB, which needs a context of a throw-away window first. Its windows
-// get the plain format, which contextSamples then reports.
 void requestSamples(int samples) { wantedSamples = samples >= 2 ? samples : 0; }
 
 int requestedSamples() { return wantedSamples; }
@@ -44,10 +41,27 @@ PIXELFORMATDESCRIPTOR openGlPixelFormat(int colourBits) {
     return pfd;
 }
 
+namespace {
+
+// The multisampled index where one was found, with its own descriptor; otherwise the plain
+// descriptor and ChoosePixelFormat's index for it, as without a request.
+int windowPixelFormat(HDC hdc, int colourBits, int multisampled, PIXELFORMATDESCRIPTOR& pfd) {
+    pfd = openGlPixelFormat(colourBits);
+    if (!multisampled) return ChoosePixelFormat(hdc, &pfd);
+    DescribePixelFormat(hdc, multisampled, sizeof pfd, &pfd);
+    return multisampled;
+}
+
+}  // namespace
+
+// The multisampled format is looked for before the window's DC is touched: a window's pixel
+// format can be set only once, so it must never get the plain one first.
 void createWindowContext(HWND hwnd, int colourBits, HDC& hdc, HGLRC& hrc) {
+    const int multisampled =
+        requestedSamples() >= 2 ? multisamplePixelFormat(colourBits, requestedSamples()) : 0;
     hdc = GetDC(hwnd);
-    PIXELFORMATDESCRIPTOR pfd = openGlPixelFormat(colourBits);
-    const int format = ChoosePixelFormat(hdc, &pfd);
+    PIXELFORMATDESCRIPTOR pfd;
+    const int format = windowPixelFormat(hdc, colourBits, multisampled, pfd);
     SetPixelFormat(hdc, format, &pfd);
     hrc = wglCreateContext(hdc);
     noteContextResult(hrc);

@@ -15,4 +15,10 @@ std::string lastErrorText();
 // that it succeeded, for wglCreateContextFailure.
 void noteContextResult(HGLRC hrc);
 
+// The index of a pixel format like openGlPixelFormat(colourBits)'s with at least `samples`
+// samples per pixel, from wglChoosePixelFormatARB on a throw-away window; 0 where the driver has
+// none (or lacks WGL_ARB_pixel_format, WGL_ARB_multisample or GL_ARB_multisample). Whatever
+// context was current on the calling thread is not current afterwards.
+int multisamplePixelFormat(int colourBits, int samples);
+
 }  // namespace platform
