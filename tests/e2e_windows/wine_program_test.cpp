@@ -255,7 +255,13 @@ TEST_F(UnderWine, ADragMovesTheWindowByItsSum) {
     const XServer::Geometry g = x.geometry(window);
     EXPECT_EQ(g.x, 50);
     EXPECT_EQ(g.y, 20);
-    EXPECT_FALSE(x.cursorInvisible()) << "a drag that moved does not turn mouse look on";
+    // A drag that moved does not turn mouse look on: motion after the release leaves the view
+    // where it was. (Judged by the view, not the cursor's image: from the press on, Wine's X
+    // driver shows an empty cursor while Windows' own state says the arrow is showing.)
+    const View before = currentView();
+    burst(x.display(), 20, 5, 0);
+    waitForFrames(4);
+    EXPECT_NEAR(yawTurn(before, currentView()), 0, 0.05) << "mouse look stayed off";
 }
 
 TEST(UnderWineWithoutDot3, TheMissingExtensionsBoxThenACleanExit) {
