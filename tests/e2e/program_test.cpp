@@ -205,6 +205,7 @@ private:
                    "0",
                    screen.c_str(),
                    "-ac",
+                   "-noreset",
                    "-nolisten",
                    "tcp",
                    static_cast<char*>(nullptr));

@@ -110,8 +110,10 @@ private:
 
 class XServer {
 public:
-    // The test run's server, or the one named (":5").
-    explicit XServer(const char* name = nullptr) : m_display(XOpenDisplay(name)) {
+    // The test run's server, or the one named (":5"). A server whose last client has just left
+    // resets itself and refuses connections meanwhile (the previous test's program and its own
+    // connection ended a moment ago): the connection is tried again until it is taken.
+    explicit XServer(const char* name = nullptr) : m_display(connect(name)) {
         // Windows of other clients come and go while the tree is walked (SDL and the driver make
         // short-lived windows at start-up); a request on one that has just gone fails with
         // BadWindow, and Xlib's default handler would end the test without its clean-up.
@@ -219,6 +221,15 @@ public:
     }
 
 private:
+    static Display* connect(const char* name) {
+        const auto end = Clock::now() + 20s;
+        for (;;) {
+            if (Display* d = XOpenDisplay(name)) return d;
+            if (Clock::now() >= end) return nullptr;
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+
     // The title as a window manager reads it: _NET_WM_NAME (UTF-8), else WM_NAME.
     std::string title(Window w) {
         Atom type;
