@@ -21,6 +21,7 @@ ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONUP()
 ON_WM_MOUSEMOVE()
 ON_WM_KILLFOCUS()
+ON_WM_SETFOCUS()
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() : CMainFrame(FullScreen) {}
@@ -43,7 +44,8 @@ CMainFrame::CMainFrame(Start start)
       m_invertMouse(true),
       m_dragStartX(0),
       m_dragStartY(0),
-      m_clockFrequency(0) {
+      m_clockFrequency(0),
+      m_focusReleasedMouse(false) {
     // The result does not matter: a refused switch leaves the desktop mode, and the window is
     // made at the top left with the wanted size all the same.
     if (start == FullScreen)

@@ -113,6 +113,16 @@ protected:
         ASSERT_GE(viewCount(gobo.log()), target) << "frames are drawn, the program running";
     }
 
+    // Where the pointer is on the screen, "x y".
+    std::string pointer() {
+        Window root, child;
+        int px = 0, py = 0, wx = 0, wy = 0;
+        unsigned int mask = 0;
+        XQueryPointer(
+            x.display(), DefaultRootWindow(x.display()), &root, &child, &px, &py, &wx, &wy, &mask);
+        return std::to_string(px) + " " + std::to_string(py);
+    }
+
     View currentView() {
         View v{};
         EXPECT_TRUE(lastView(gobo.log(), v)) << gobo.log().substr(0, 400);
@@ -231,7 +241,9 @@ TEST_F(Running, MouseMovementsTurnTheView) {
     EXPECT_NEAR(b.y, 0, 1e-4);
 }
 
-TEST_F(Running, BurstsOfMotionTurnTheViewByTheirSum) {
+// Mouse look counts every pixel once at any rate a mouse sends them, from all at once to one
+// step every 16 ms; half a pixel's turn (0.05 degrees) tells a pixel lost or counted twice.
+TEST_F(Running, BurstsAndSweepsTurnTheViewByTheirSumAtAnyRate) {
     struct Case {
         const char* name;
         int steps, dx, dy;
@@ -239,18 +251,30 @@ TEST_F(Running, BurstsOfMotionTurnTheViewByTheirSum) {
         double yaw, pitch;  // degrees turned: 0.1 a pixel, up tilting the view down
     } const cases[] = {
         {"twenty 5-pixel moves at once", 20, 5, 0, 0ms, 10, 0},
-        {"a 100-pixel sweep in 2-pixel steps", 50, -2, 0, 0ms, -10, 0},
-        {"the same sweep 4 ms a step", 50, 2, 0, 4ms, 10, 0},
+        {"twenty 5-pixel moves 2 ms apart", 20, -5, 0, 2ms, -10, 0},
+        {"twenty 5-pixel moves 4 ms apart", 20, 5, 0, 4ms, 10, 0},
+        {"twenty 5-pixel moves 8 ms apart", 20, -5, 0, 8ms, -10, 0},
+        {"twenty 5-pixel moves 16 ms apart", 20, 5, 0, 16ms, 10, 0},
+        {"and back 16 ms apart", 20, -5, 0, 16ms, -10, 0},
         {"up and right at once", 30, 1, -2, 0ms, 3, 6},
+        {"down and left 8 ms apart", 30, -1, 2, 8ms, -3, -6},
+        {"a 1200-pixel sweep at once", 300, 4, 0, 0ms, 120, 0},
+        {"and back", 300, -4, 0, 0ms, -120, 0},
+        {"a 1200-pixel sweep 8 ms a step", 300, 4, 0, 8ms, 120, 0},
+        {"and back", 300, -4, 0, 8ms, -120, 0},
     };
+    const View start = currentView();
     for (const Case& c : cases) {
         const View before = currentView();
         burst(x.display(), c.steps, c.dx, c.dy, c.gap);
         waitForFrames(4);
         const View after = currentView();
-        EXPECT_NEAR(yawTurn(before, after), c.yaw, 0.5) << c.name;
-        EXPECT_NEAR(after.pitch() - before.pitch(), c.pitch, 0.5) << c.name;
+        EXPECT_NEAR(yawTurn(before, after), c.yaw, 0.05) << c.name;
+        EXPECT_NEAR(after.pitch() - before.pitch(), c.pitch, 0.05) << c.name;
     }
+    const View end = currentView();
+    EXPECT_NEAR(yawTurn(start, end), 0, 0.05) << "there and back comes back";
+    EXPECT_NEAR(end.pitch(), start.pitch(), 0.05);
 }
 
 // Mouse look off in a window at the top left: the first Escape after Alt+Enter.
@@ -273,7 +297,9 @@ protected:
     }
 };
 
-TEST_F(Running, AnotherWindowInFrontLeavesThePointerFree) {
+// Another window takes the focus and mouse look lets the pointer go; the focus back takes it
+// again, from the centre, so that Escape then frees the mouse rather than quitting.
+TEST_F(Running, AnotherWindowInFrontFreesThePointerAndTheFocusBackTakesItAgain) {
     xdotool("key alt+Return");  // a window, mouse look still on
     waitForFrames(3);
     ASSERT_TRUE(x.cursorInvisible());
@@ -283,24 +309,39 @@ TEST_F(Running, AnotherWindowInFrontLeavesThePointerFree) {
     const Window other = XCreateSimpleWindow(d, DefaultRootWindow(d), 1100, 900, 100, 100, 0, 0, 0);
     XMapRaised(d, other);
     XSync(d, False);
-    for (auto end = Clock::now() + 5s; !x.geometry(other).viewable && Clock::now() < end;)
+    for (auto end = Clock::now() + 15s; !x.geometry(other).viewable && Clock::now() < end;)
         std::this_thread::sleep_for(10ms);
     XSetInputFocus(d, other, RevertToParent, CurrentTime);
     XSync(d, False);
-    for (auto end = Clock::now() + 5s; x.cursorInvisible() && Clock::now() < end;) waitForFrames(1);
+    for (auto end = Clock::now() + 15s; x.cursorInvisible() && Clock::now() < end;)
+        waitForFrames(1);
     EXPECT_FALSE(x.cursorInvisible()) << "the loss of focus shows the cursor";
 
     const View before = currentView();
     for (const char* to : {"300 200", "700 600"}) {
         xdotool(std::string("mousemove ") + to);
         waitForFrames(3);
-        Window root, child;
-        int px = 0, py = 0, wx = 0, wy = 0;
-        unsigned int mask = 0;
-        XQueryPointer(d, DefaultRootWindow(d), &root, &child, &px, &py, &wx, &wy, &mask);
-        EXPECT_EQ(std::to_string(px) + " " + std::to_string(py), to) << "left where it was put";
+        EXPECT_EQ(pointer(), to) << "left where it was put";
     }
     EXPECT_NEAR(yawTurn(before, currentView()), 0, 1e-4) << "the view does not turn";
+
+    XSetInputFocus(d, window, RevertToParent, CurrentTime);
+    XSync(d, False);
+    for (auto end = Clock::now() + 15s; !x.cursorInvisible() && Clock::now() < end;)
+        waitForFrames(1);
+    EXPECT_TRUE(x.cursorInvisible()) << "the focus back turns mouse look on again";
+    EXPECT_EQ(pointer(), "512 384") << "from the centre";
+    const View back = currentView();
+    burst(d, 10, 3, 0);
+    waitForFrames(4);
+    EXPECT_NEAR(yawTurn(back, currentView()), 3, 0.05) << "and it turns the view";
+
+    xdotool("key Escape");
+    waitForFrames(3);
+    EXPECT_FALSE(gobo.waitForExit(0ms).has_value()) << "Escape frees the mouse, it does not quit";
+    EXPECT_FALSE(x.cursorInvisible());
+    xdotool("key Escape");
+    expectExitZero();
     XDestroyWindow(d, other);
     XSync(d, False);
 }
@@ -320,16 +361,82 @@ TEST_F(Windowed, ABurstDragMovesTheWindowByItsSum) {
     EXPECT_FALSE(x.cursorInvisible()) << "a drag that moved does not turn mouse look on";
 }
 
-TEST_F(Windowed, AClickThenASmallMoveTurnsByTheSmallMoveOnly) {
-    xdotool("mousemove 600 400 click 1");
-    waitForFrames(4);
+// The click puts the cursor at the centre and that move's own message comes first, so the first
+// real move after it is the one put back: with the every-other re-centring a step out of phase,
+// the cursor would stay off the centre and the next move count the first one again.
+TEST_F(Windowed, AClickTurnsMouseLookOnAndEachMoveAfterIsPutBack) {
+    xdotool("mousemove 600 400");
+    waitForFrames(3);
+    button(true);
+    button(false);
     EXPECT_TRUE(x.cursorInvisible()) << "the click turns mouse look on";
+    EXPECT_EQ(pointer(), "512 384") << "from the window's centre";
     const View before = currentView();
-    burst(x.display(), 10, 2, 0);
+    const struct {
+        int dx, dy;
+        double yaw, pitch;  // turned since the click
+    } moves[] = {{7, 0, 0.7, 0}, {3, 0, 1.0, 0}, {0, -4, 1.0, 0.4}, {-12, 0, -0.2, 0.4}};
+    for (const auto& m : moves) {
+        burst(x.display(), 1, m.dx, m.dy);
+        waitForFrames(4);
+        const View after = currentView();
+        EXPECT_NEAR(yawTurn(before, after), m.yaw, 0.05) << m.dx << "," << m.dy;
+        EXPECT_NEAR(after.pitch() - before.pitch(), m.pitch, 0.05) << m.dx << "," << m.dy;
+        EXPECT_EQ(pointer(), "512 384") << "put back after " << m.dx << "," << m.dy;
+    }
+}
+
+// Three drags one after the other, pressed again where the last one was let go: each moves the
+// window by its own motion, also one as long as the one before, and none is taken for a click.
+TEST_F(Windowed, BackToBackDragsEachMoveTheWindowByTheirOwnMotion) {
+    xdotool("mousemove 300 300");
+    waitForFrames(3);
+    const View before = currentView();
+    const struct {
+        int dx, dy;
+        int left, top;  // where the window is after it
+    } drags[] = {{50, 30, 50, 30}, {100, 0, 150, 30}, {100, 0, 250, 30}};
+    for (const auto& d : drags) {
+        button(true);
+        burst(x.display(), 1, d.dx, d.dy);
+        waitForFrames(3);
+        button(false);
+        const XServer::Geometry g = x.geometry(window);
+        EXPECT_EQ(g.x, d.left) << "after the drag by " << d.dx << "," << d.dy;
+        EXPECT_EQ(g.y, d.top) << "after the drag by " << d.dx << "," << d.dy;
+        EXPECT_FALSE(x.cursorInvisible()) << "a drag is not a click";
+    }
+    EXPECT_NEAR(yawTurn(before, currentView()), 0, 1e-4) << "the view does not turn";
+}
+
+// The window dragged so far right that its centre lies beyond the screen's edge: the cursor cannot
+// be put there, yet mouse look turns by the motion alone.
+TEST_F(Windowed, MouseLookTurnsByTheMotionAloneWhenTheCentreIsOffTheScreen) {
+    const int screenWidth = DisplayWidth(x.display(), DefaultScreen(x.display()));
+    xdotool("mousemove 100 100");
+    waitForFrames(3);
+    button(true);
+    burst(x.display(), 1, screenWidth + 150 - 512, 0);  // the centre 150 pixels beyond
+    waitForFrames(3);
+    button(false);
+    const XServer::Geometry g = x.geometry(window);
+    ASSERT_EQ(g.x + 512, screenWidth + 150) << "the window's centre is off the screen";
+
+    button(true);
+    button(false);
+    ASSERT_TRUE(x.cursorInvisible()) << "the click turns mouse look on";
+    const View before = currentView();
+    burst(x.display(), 1, 2, 0);
+    waitForFrames(4);
+    EXPECT_NEAR(yawTurn(before, currentView()), 0.2, 0.05) << "one 2-pixel move";
+    burst(x.display(), 20, 2, 0, 4ms);
+    waitForFrames(4);
+    EXPECT_NEAR(yawTurn(before, currentView()), 4.2, 0.05) << "twenty more";
+    burst(x.display(), 21, -2, 1, 4ms);
     waitForFrames(4);
     const View after = currentView();
-    EXPECT_NEAR(yawTurn(before, after), 2, 0.5);
-    EXPECT_NEAR(after.pitch(), before.pitch(), 0.5);
+    EXPECT_NEAR(yawTurn(before, after), 0, 0.05) << "and back";
+    EXPECT_NEAR(after.pitch() - before.pitch(), -2.1, 0.05) << "down tilts up";
 }
 
 TEST_F(Running, SpaceHidesTheReadOutAndShowsItAgain) {
