@@ -21,13 +21,14 @@ int passOverWatchErrors(Display* display, XErrorEvent* error) {
     return previousHandler ? previousHandler(display, error) : 0;
 }
 
+// The title's bytes, whatever encoding the property names (SDL writes it as UTF-8, which
+// XFetchName does not read); the captions compared with it are plain ASCII.
 std::string titleOf(Display* display, Window w) {
-    char* name = nullptr;
+    XTextProperty name{};
     std::string title;
-    if (XFetchName(display, w, &name) && name) {
-        title = name;
-        XFree(name);
-    }
+    if (XGetWMName(display, w, &name) && name.value && name.format == 8)
+        title.assign(reinterpret_cast<const char*>(name.value), name.nitems);
+    if (name.value) XFree(name.value);
     return title;
 }
 

@@ -56,13 +56,6 @@ double yawTurn(const View& from, const View& to) {
     return -std::atan2(a.x * b.z - a.z * b.x, a.x * b.x + a.z * b.z) * 180 / M_PI;
 }
 
-int viewCount(const std::string& log) {
-    int n = 0;
-    for (size_t at = log.find("view "); at != std::string::npos; at = log.find("view ", at + 1))
-        ++n;
-    return n;
-}
-
 // The camera of the last frame drawn.
 bool lastView(const std::string& log, View& view) {
     const size_t at = log.rfind("view ");
@@ -87,9 +80,12 @@ void burst(Display* d, int steps, int dx, int dy, std::chrono::milliseconds gap 
     XSync(d, False);
 }
 
-void xdotool(const std::string& args) {
+// xdotool's requests reach the server on a connection of their own; a round trip on this one
+// after it ends lets the server take them before the frames that follow are waited for.
+void xdotool(Display* d, const std::string& args) {
     const std::string command = "xdotool " + args;
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    XSync(d, False);
 }
 
 // The program started and drawing: its window found and some frames noted.
@@ -105,12 +101,7 @@ protected:
 
     // Waits until `more` frames beyond those noted so far have been drawn.
     void waitForFrames(int more) {
-        const int target = viewCount(gobo.log()) + more;
-        const auto end = Clock::now() + 30s;
-        // waitForExit polls for a moment: a program that has ended draws no more.
-        while (viewCount(gobo.log()) < target && Clock::now() < end && !gobo.waitForExit(1ms))
-            ;
-        ASSERT_GE(viewCount(gobo.log()), target) << "frames are drawn, the program running";
+        ASSERT_TRUE(gobo.waitForFrames(more)) << "frames are drawn, the program running";
     }
 
     // Where the pointer is on the screen, "x y".
@@ -158,14 +149,14 @@ bool isBright(unsigned long p) {
 // ---- tests ---------------------------------------------------------------------------------
 
 TEST_F(Running, EscapeInFullScreenQuits) {
-    xdotool("key Escape");
+    xdotool(x.display(), "key Escape");
     expectExitZero();
     EXPECT_TRUE(x.windowsNamed("OpenGL").empty());
 }
 
 TEST_F(Running, AltEnterLeavesFullScreenThenEscapeShowsTheCursorAndASecondQuits) {
     EXPECT_TRUE(x.cursorInvisible());
-    xdotool("key alt+Return");
+    xdotool(x.display(), "key alt+Return");
     waitForFrames(3);
     const XServer::Geometry g = x.geometry(window);
     EXPECT_EQ(g.x, 0) << "the window's own place is the top left";
@@ -174,41 +165,55 @@ TEST_F(Running, AltEnterLeavesFullScreenThenEscapeShowsTheCursorAndASecondQuits)
     EXPECT_EQ(g.height, 768);
     EXPECT_TRUE(x.cursorInvisible()) << "mouse look stays on";
 
-    xdotool("key Escape");
+    xdotool(x.display(), "key Escape");
     waitForFrames(3);
     EXPECT_FALSE(gobo.waitForExit(200ms).has_value())
         << "in a window the first Escape does not quit";
     EXPECT_FALSE(x.cursorInvisible()) << "it shows the cursor";
 
-    xdotool("key Escape");
+    xdotool(x.display(), "key Escape");
     expectExitZero();
 }
 
+// Held for some frames and let go: the camera goes forward along the view while the key is down
+// and stands still after. How far depends on how long the frames took, which the machine sets.
 TEST_F(Running, AHeldUpKeyMovesTheCameraTheWayItLooks) {
     const Vec home = currentView().position();
     EXPECT_NEAR(home.x, 640, 0.5);
     EXPECT_NEAR(home.y, 500, 0.5);
     EXPECT_NEAR(home.z, -450, 0.5);
-    // The keypad's 8 with NumLock off is Up as well.
-    for (const char* key : {"Up", "KP_Up"}) {
+    Display* d = x.display();
+    // The keypad's 8 and 2 with NumLock off are Up and Down as well.
+    const struct {
+        const char* key;
+        double along;  // +1 forward along the view, -1 back
+    } keys[] = {{"Up", 1}, {"KP_Up", 1}, {"Down", -1}, {"KP_Down", -1}};
+    for (const auto& k : keys) {
         const View before = currentView();
         const Vec start = before.position();
         const std::vector<unsigned long> framePixelsBefore = x.pixels(window);
-
-        xdotool(std::string("keydown ") + key + " sleep 0.6 keyup " + key);
+        const KeyCode code = XKeysymToKeycode(d, XStringToKeysym(k.key));
+        ASSERT_NE(code, 0) << k.key;
+        XTestFakeKeyEvent(d, code, True, CurrentTime);
+        XSync(d, False);
+        waitForFrames(6);
+        XTestFakeKeyEvent(d, code, False, CurrentTime);
+        XSync(d, False);
         waitForFrames(3);
         const View after = currentView();
         const Vec end = after.position();
         const Vec moved{end.x - start.x, end.y - start.y, end.z - start.z};
-        // 1500 units a second for the time the key was down, give or take a frame or two.
-        EXPECT_GT(length(moved), 300) << key << ": the camera moved";
-        EXPECT_LT(length(moved), 2000) << key;
-        EXPECT_GT(dot(moved, before.forward()) / length(moved), 0.999)
-            << key << ": forward, along the view";
-        EXPECT_LT(moved.y, 0) << key << ": the view looks down, so forward sinks";
+        EXPECT_GT(length(moved), 1) << k.key << ": the camera moved";
+        EXPECT_GT(k.along * dot(moved, before.forward()) / length(moved), 0.999)
+            << k.key << ": along the view";
         EXPECT_NEAR(after.forward().y, before.forward().y, 1e-5)
-            << key << ": the keys do not turn the view";
-        EXPECT_NE(x.pixels(window), framePixelsBefore) << key;
+            << k.key << ": the keys do not turn the view";
+        EXPECT_NE(x.pixels(window), framePixelsBefore) << k.key;
+        waitForFrames(3);
+        const Vec still = currentView().position();
+        EXPECT_NEAR(still.x, end.x, 1e-3) << k.key << ": let go, it stops";
+        EXPECT_NEAR(still.y, end.y, 1e-3) << k.key;
+        EXPECT_NEAR(still.z, end.z, 1e-3) << k.key;
     }
 }
 
@@ -221,7 +226,7 @@ TEST_F(Running, MouseMovementsTurnTheView) {
     // 300 pixels below the centre: the vertical axis is inverted, so pitch goes down by 30
     // degrees and the view tilts up to the horizon; the upper half fills with the black beyond
     // the floor.
-    xdotool("mousemove 512 684");
+    xdotool(x.display(), "mousemove 512 684");
     waitForFrames(3);
     const View tilted = currentView();
     EXPECT_NEAR(tilted.forward().y, 0, 1e-4) << "level";
@@ -233,7 +238,7 @@ TEST_F(Running, MouseMovementsTurnTheView) {
     EXPECT_GT(black1, black0 + 1024 * 384 / 10) << black0 << " -> " << black1;
 
     // 100 pixels right of the centre: 10 degrees of yaw, the pitch as it was.
-    xdotool("mousemove 612 384");
+    xdotool(x.display(), "mousemove 612 384");
     waitForFrames(3);
     const Vec a = tilted.forward(), b = currentView().forward();
     const double turn = std::atan2(a.x * b.z - a.z * b.x, a.x * b.x + a.z * b.z) * 180 / M_PI;
@@ -283,9 +288,9 @@ protected:
     void SetUp() override {
         Running::SetUp();
         if (HasFatalFailure()) return;
-        xdotool("key alt+Return");
+        xdotool(x.display(), "key alt+Return");
         waitForFrames(3);
-        xdotool("key Escape");
+        xdotool(x.display(), "key Escape");
         waitForFrames(3);
         ASSERT_FALSE(x.cursorInvisible()) << "mouse look is off";
     }
@@ -300,7 +305,7 @@ protected:
 // Another window takes the focus and mouse look lets the pointer go; the focus back takes it
 // again, from the centre, so that Escape then frees the mouse rather than quitting.
 TEST_F(Running, AnotherWindowInFrontFreesThePointerAndTheFocusBackTakesItAgain) {
-    xdotool("key alt+Return");  // a window, mouse look still on
+    xdotool(x.display(), "key alt+Return");  // a window, mouse look still on
     waitForFrames(3);
     ASSERT_TRUE(x.cursorInvisible());
 
@@ -319,7 +324,7 @@ TEST_F(Running, AnotherWindowInFrontFreesThePointerAndTheFocusBackTakesItAgain) 
 
     const View before = currentView();
     for (const char* to : {"300 200", "700 600"}) {
-        xdotool(std::string("mousemove ") + to);
+        xdotool(x.display(), std::string("mousemove ") + to);
         waitForFrames(3);
         EXPECT_EQ(pointer(), to) << "left where it was put";
     }
@@ -336,18 +341,18 @@ TEST_F(Running, AnotherWindowInFrontFreesThePointerAndTheFocusBackTakesItAgain) 
     waitForFrames(4);
     EXPECT_NEAR(yawTurn(back, currentView()), 3, 0.05) << "and it turns the view";
 
-    xdotool("key Escape");
+    xdotool(x.display(), "key Escape");
     waitForFrames(3);
     EXPECT_FALSE(gobo.waitForExit(0ms).has_value()) << "Escape frees the mouse, it does not quit";
     EXPECT_FALSE(x.cursorInvisible());
-    xdotool("key Escape");
+    xdotool(x.display(), "key Escape");
     expectExitZero();
     XDestroyWindow(d, other);
     XSync(d, False);
 }
 
 TEST_F(Windowed, ABurstDragMovesTheWindowByItsSum) {
-    xdotool("mousemove 100 100");
+    xdotool(x.display(), "mousemove 100 100");
     waitForFrames(3);
     button(true);
     burst(x.display(), 20, 1, 1);
@@ -365,7 +370,7 @@ TEST_F(Windowed, ABurstDragMovesTheWindowByItsSum) {
 // real move after it is the one put back: with the every-other re-centring a step out of phase,
 // the cursor would stay off the centre and the next move count the first one again.
 TEST_F(Windowed, AClickTurnsMouseLookOnAndEachMoveAfterIsPutBack) {
-    xdotool("mousemove 600 400");
+    xdotool(x.display(), "mousemove 600 400");
     waitForFrames(3);
     button(true);
     button(false);
@@ -389,7 +394,7 @@ TEST_F(Windowed, AClickTurnsMouseLookOnAndEachMoveAfterIsPutBack) {
 // Three drags one after the other, pressed again where the last one was let go: each moves the
 // window by its own motion, also one as long as the one before, and none is taken for a click.
 TEST_F(Windowed, BackToBackDragsEachMoveTheWindowByTheirOwnMotion) {
-    xdotool("mousemove 300 300");
+    xdotool(x.display(), "mousemove 300 300");
     waitForFrames(3);
     const View before = currentView();
     const struct {
@@ -413,7 +418,7 @@ TEST_F(Windowed, BackToBackDragsEachMoveTheWindowByTheirOwnMotion) {
 // be put there, yet mouse look turns by the motion alone.
 TEST_F(Windowed, MouseLookTurnsByTheMotionAloneWhenTheCentreIsOffTheScreen) {
     const int screenWidth = DisplayWidth(x.display(), DefaultScreen(x.display()));
-    xdotool("mousemove 100 100");
+    xdotool(x.display(), "mousemove 100 100");
     waitForFrames(3);
     button(true);
     burst(x.display(), 1, screenWidth + 150 - 512, 0);  // the centre 150 pixels beyond
@@ -446,10 +451,10 @@ TEST_F(Running, SpaceHidesTheReadOutAndShowsItAgain) {
         return px.size() == 1024u * 768u ? countPixels(px, 1024, 0, 0, 160, 48, isBright) : -1;
     };
     EXPECT_GT(readOut(), 20) << "shown from the start";
-    xdotool("key space");
+    xdotool(x.display(), "key space");
     waitForFrames(3);
     EXPECT_EQ(readOut(), 0) << "hidden";
-    xdotool("key space");
+    xdotool(x.display(), "key space");
     waitForFrames(3);
     EXPECT_GT(readOut(), 20) << "shown again";
 }

@@ -55,6 +55,16 @@ bool buttonCentre(XServer& x, Window box, int& cx, int& cy) {
     return true;
 }
 
+// Waits for the box's button to be drawn.
+bool waitUntilDrawn(XServer& x, Window box) {
+    int cx = 0, cy = 0;
+    for (const auto end = Clock::now() + 30s; Clock::now() < end;) {
+        if (buttonCentre(x, box, cx, cy)) return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
 int countOf(const std::string& text, const std::string& what) {
     int n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -240,7 +250,7 @@ TEST(Program, OneBorderlessWindowDrawingUntilClosed) {
     const std::vector<Window> windows = x.waitForWindows("OpenGL", 30s);
     ASSERT_EQ(windows.size(), 1u);
     const Window w = windows[0];
-    std::this_thread::sleep_for(1500ms);  // past the set-up, frames under way
+    ASSERT_TRUE(gobo.waitForFrames(3)) << "past the set-up, frames under way";
 
     const XServer::Geometry g = x.geometry(w);
     EXPECT_TRUE(g.viewable);
@@ -252,7 +262,7 @@ TEST(Program, OneBorderlessWindowDrawingUntilClosed) {
     EXPECT_TRUE(x.cursorInvisible()) << "the cursor is hidden over the window";
 
     const std::vector<unsigned long> first = x.pixels(w);
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(gobo.waitForFrames(5));
     const std::vector<unsigned long> second = x.pixels(w);
     EXPECT_NE(first, second) << "the picture moves: frames follow each other";
     EXPECT_EQ(x.windowsNamed("OpenGL").size(), 1u);
@@ -284,7 +294,7 @@ TEST(Program, MissingExtensionBoxThenCleanExit) {
     Program gobo(Program::Environment{{"MESA_EXTENSION_OVERRIDE", override}});
     const std::vector<Window> boxes = x.waitForWindows("Missing extensions", 30s);
     ASSERT_EQ(boxes.size(), 1u);
-    std::this_thread::sleep_for(300ms);  // drawn
+    ASSERT_TRUE(waitUntilDrawn(x, boxes[0]));
 
     const std::string log = gobo.log();
     EXPECT_NE(log.find("caption Missing extensions\n"), std::string::npos) << log;
@@ -346,7 +356,7 @@ TEST(Program, DriversThatFallShortAreRefusedWithTheBox) {
         Program gobo(c.env);
         const std::vector<Window> boxes = x.waitForWindows(c.caption, 30s);
         ASSERT_EQ(boxes.size(), 1u) << gobo.log();
-        std::this_thread::sleep_for(300ms);  // drawn
+        ASSERT_TRUE(waitUntilDrawn(x, boxes[0]));
         EXPECT_NE(gobo.log().find("text\n" + c.text + "\nend text\n"), std::string::npos)
             << "expected:\n"
             << c.text << "\nlog:\n"
@@ -357,6 +367,45 @@ TEST(Program, DriversThatFallShortAreRefusedWithTheBox) {
         ASSERT_TRUE(WIFEXITED(*status)) << "no crash";
         EXPECT_EQ(WEXITSTATUS(*status), 0);
         EXPECT_NE(gobo.log().find("swaps 0\n"), std::string::npos) << "no frame: " << gobo.log();
+    }
+}
+
+// Without a window manager nothing else would give the box the focus, and Return would go to
+// the black window behind it. A termination signal while it is up closes it and then the
+// program, the ordinary way (the display mode goes back with the window).
+TEST(Program, TheMissingExtensionsBoxAnswersReturnAndTerminationSignals) {
+    XServer x;
+    ASSERT_NE(x.display(), nullptr) << "no X display";
+    const struct {
+        const char* name;
+        int signal;  // 0: Return
+    } cases[] = {{"Return", 0}, {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program gobo(Program::Environment{{"MESA_EXTENSION_OVERRIDE", "-GL_ARB_texture_env_dot3"}});
+        const std::vector<Window> boxes = x.waitForWindows("Missing extensions", 30s);
+        ASSERT_EQ(boxes.size(), 1u);
+        ASSERT_TRUE(waitUntilDrawn(x, boxes[0]));
+        if (c.signal) {
+            gobo.signal(c.signal);
+        } else {
+            // The key goes where the focus is, as a person's would.
+            Window focus = 0;
+            int revert = 0;
+            for (const auto end = Clock::now() + 30s; focus != boxes[0] && Clock::now() < end;) {
+                XGetInputFocus(x.display(), &focus, &revert);
+                std::this_thread::sleep_for(20ms);
+            }
+            ASSERT_EQ(focus, boxes[0]) << "the box has the keyboard focus";
+            ASSERT_EQ(std::system("xdotool key Return"), 0);
+        }
+        const std::optional<int> status = gobo.waitForExit(15s);
+        ASSERT_TRUE(status.has_value()) << "the program ends";
+        ASSERT_TRUE(WIFEXITED(*status)) << "by its own exit";
+        EXPECT_EQ(WEXITSTATUS(*status), 0);
+        EXPECT_NE(gobo.log().find("swaps 0\n"), std::string::npos) << "no frame: " << gobo.log();
+        EXPECT_TRUE(x.windowsNamed("Missing extensions").empty()) << "the box is gone";
+        EXPECT_TRUE(x.windowsNamed("OpenGL").empty());
     }
 }
 

@@ -93,6 +93,31 @@ public:
         return m_status;
     }
 
+    // Waits until `more` frames beyond those noted so far have been drawn; false when the
+    // program ended or the time ran out first.
+    bool waitForFrames(int more, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+        const int target = framesDrawn() + more;
+        const auto end = Clock::now() + limit;
+        // waitForExit polls for a moment: a program that has ended draws no more.
+        while (framesDrawn() < target && Clock::now() < end && !waitForExit(5ms))
+            ;
+        return framesDrawn() >= target;
+    }
+
+    // Frames drawn so far: the observer notes each frame's camera view.
+    int framesDrawn() const {
+        const std::string text = log();
+        int n = 0;
+        for (size_t at = text.find("view "); at != std::string::npos;
+             at = text.find("view ", at + 1))
+            ++n;
+        return n;
+    }
+
+    void signal(int sig) {
+        if (m_pid > 0 && !m_status) kill(m_pid, sig);
+    }
+
     std::string log() const {
         std::ifstream in(m_log);
         std::stringstream text;
