@@ -28,6 +28,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -189,23 +190,55 @@ public:
             if (start(n)) m_display = ":" + std::to_string(n);
         }
     }
-    ~OwnXvfb() { kill(); }
+    ~OwnXvfb() { stop(); }
 
     // Empty when no server could be started.
     const std::string& display() const { return m_display; }
-    void kill() {
+
+    // Ends the server as a crash would: at once, with no clean-up of its own. Its lock file and
+    // socket, which it would have removed, are removed here.
+    void crash() {
         if (m_pid <= 0) return;
         ::kill(m_pid, SIGKILL);
         waitpid(m_pid, nullptr, 0);
+        removeLeftovers();
         m_pid = -1;
     }
 
+    // Ends the server the ordinary way, which removes its lock file and socket.
+    void stop() {
+        if (m_pid <= 0) return;
+        ::kill(m_pid, SIGTERM);
+        for (const auto end = Clock::now() + 20s; Clock::now() < end;) {
+            if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+                m_pid = -1;
+                removeLeftovers();  // nothing, unless it was stopped before it was up
+                return;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        crash();
+    }
+
 private:
+    // The server's lock file and socket, if they are still there and the lock is its own.
+    void removeLeftovers() {
+        if (m_number < 0) return;
+        const std::string lock = "/tmp/.X" + std::to_string(m_number) + "-lock";
+        std::ifstream in(lock);
+        long owner = 0;
+        if (!(in >> owner) || owner != m_serverPid) return;
+        std::remove(lock.c_str());
+        std::remove(("/tmp/.X11-unix/X" + std::to_string(m_number)).c_str());
+    }
+
     bool start(int n) {
         const std::string name = ":" + std::to_string(n);
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
         m_pid = fork();
         if (m_pid == 0) {
+            // A test run that is killed (a time-out) takes its server with it.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             const int null = open("/dev/null", O_WRONLY);
             if (null >= 0) dup2(null, STDERR_FILENO);
             execlp("Xvfb",
@@ -221,8 +254,13 @@ private:
                    static_cast<char*>(nullptr));
             _exit(127);
         }
-        for (auto end = Clock::now() + 10s; Clock::now() < end;) {
-            if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) break;  // the number was taken
+        m_number = n;
+        m_serverPid = m_pid;
+        for (auto end = Clock::now() + 30s; Clock::now() < end;) {
+            if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {  // the number was taken
+                m_pid = -1;
+                return false;
+            }
             if (Display* d = XOpenDisplay(name.c_str())) {
                 const bool ours = DisplayWidth(d, DefaultScreen(d)) == width &&
                                   DisplayHeight(d, DefaultScreen(d)) == height;
@@ -232,11 +270,13 @@ private:
             }
             std::this_thread::sleep_for(20ms);
         }
-        kill();
+        stop();
         return false;
     }
 
     pid_t m_pid = -1;
+    long m_serverPid = -1;
+    int m_number = -1;
     std::string m_display;
 };
 
@@ -446,7 +486,7 @@ TEST(Program, EndsAtOnceWithStatusOneWhenItsXServerDies) {
         ;
     ASSERT_GE(countOf(gobo.log(), "view "), 5) << "frames are drawn";
 
-    server.kill();
+    server.crash();
     const std::optional<int> status = gobo.waitForExit(2s);
     ASSERT_TRUE(status.has_value()) << "the program is gone within 2 s";
     ASSERT_TRUE(WIFEXITED(*status));

@@ -23,6 +23,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,8 +50,10 @@ public:
         m_pid = fork();
         if (m_pid == 0) {
             // A group of its own: SDL shows message boxes from a child process, which must end
-            // with the program if a test gives up on it.
+            // with the program if a test gives up on it. A test run that is killed (a time-out)
+            // takes the program with it.
             setpgid(0, 0);
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (chdir(binDir.c_str()) != 0) _exit(127);
             if (!errorLog.empty()) {
                 const int fd = open(errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
