@@ -10,6 +10,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             line.windowed = true;
         } else if (std::strcmp(argv[i], "--help") == 0) {
             if (line.action == CommandLine::Run) line.action = CommandLine::ShowUsage;
+        } else if (std::strcmp(argv[i], "--version") == 0) {
+            if (line.action == CommandLine::Run) line.action = CommandLine::ShowVersion;
         } else {
             // A mistyped option must not start a full-screen mode switch the user did not ask
             // for, even beside --help.
@@ -23,12 +25,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 
 const char* UsageText() {
     return "usage: gobo [--window]\n"
+           "       gobo --version\n"
            "A lamp circles over a wooden floor and projects its image onto it.\n"
            "Starts full screen, switching the display to the mode nearest 1024x768, 32 bits,\n"
            "85 Hz; Alt+Enter switches to a window and back.\n"
            "  --window   start in a 1024x768 window at the top left; the display mode is left\n"
            "             alone\n"
            "  --help     print this and exit\n"
+           "  --version  print the version and exit\n"
            "Keys: the mouse looks around; the arrows move, Ctrl and Shift rise and sink; Enter\n"
            "puts the camera back; Space hides the frame rate; Escape releases the mouse in a\n"
            "window and otherwise quits. F1 to F5 switch the five drawing passes off and on (lamp\n"
@@ -39,6 +43,10 @@ const char* UsageText() {
 int AnswerCommandLine(const CommandLine& line) {
     if (line.action == CommandLine::ShowUsage) {
         std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    if (line.action == CommandLine::ShowVersion) {
+        std::puts("gobo " GOBO_VERSION);
         return 0;
     }
     std::fprintf(stderr, "gobo: unknown argument '%s'\n%s", line.unknown, UsageText());

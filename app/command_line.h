@@ -1,9 +1,10 @@
 // gobo's command line: nothing runs the demo as the Windows program ran, full screen; --window
-// starts it in a window; --help prints the usage. Anything else is refused.
+// starts it in a window; --help prints the usage, --version the version. Anything else is
+// refused.
 #pragma once
 
 struct CommandLine {
-    enum Action { Run, ShowUsage, Refuse };
+    enum Action { Run, ShowUsage, ShowVersion, Refuse };
     Action action = Run;
     bool windowed = false;          // --window: no display-mode switch
     const char* unknown = nullptr;  // the first argument not understood, for Refuse
@@ -12,8 +13,9 @@ struct CommandLine {
 // Reads the arguments after the program's name (argv[0]).
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
-// What the program prints instead of running: the usage on the standard output for --help (exit
-// status 0); the argument not understood and the usage on the standard error otherwise (2).
+// What the program prints instead of running: the usage for --help or the version for --version
+// on the standard output (exit status 0); the argument not understood and the usage on the
+// standard error otherwise (2).
 int AnswerCommandLine(const CommandLine& line);
 
 // The usage text, ending in a newline.

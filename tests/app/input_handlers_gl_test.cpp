@@ -107,7 +107,7 @@ protected:
 
 CMainFrame* Handlers::shared = nullptr;
 
-TEST_F(Handlers, EscapeQuitsInFullScreenAndFirstReleasesTheMouseInAWindow) {
+TEST_F(Handlers, EscapeQuitsOrFirstReleasesTheMouse) {
     const int hidden = cursorCount();
     EXPECT_LT(hidden, 0) << "mouse look hides the cursor from the start";
 
@@ -243,7 +243,7 @@ TEST_F(Handlers, AltEnterSwitchesOnceAndOtherSystemKeysDoNothing) {
     EXPECT_EQ(cursorCount(), hidden);
 }
 
-TEST_F(Handlers, LosingTheFocusLeavesFullScreenAndReleasesTheMouse) {
+TEST_F(Handlers, FocusLossLeavesFullScreenFreesMouse) {
     const int hidden = cursorCount();
     const RECT placed{40, 30, 1064, 798};
     frame->m_windowRect = placed;
@@ -279,7 +279,7 @@ TEST_F(Handlers, LosingTheFocusLeavesFullScreenAndReleasesTheMouse) {
 
 // Only what the loss of focus released comes back with the focus, once: a mouse that was free
 // before stays free.
-TEST_F(Handlers, TheFocusBackTurnsOnWhatTheLossOfFocusReleased) {
+TEST_F(Handlers, FocusBackTurnsOnWhatItsLossReleased) {
     const int hidden = cursorCount();
     frame->m_windowRect = RECT{40, 30, 1064, 798};
     frame->SendMessage(WM_KILLFOCUS, 0, 0);  // full screen: leaves it, mouse released
@@ -303,7 +303,7 @@ TEST_F(Handlers, TheFocusBackTurnsOnWhatTheLossOfFocusReleased) {
     EXPECT_EQ(cursorCount(), hidden + 1);
 }
 
-TEST_F(Handlers, MouseLookTurnsFromTheCentreAndRecentresEveryOtherMove) {
+TEST_F(Handlers, MouseLookTurnsRecentresEveryOtherMove) {
     const float pitch = frame->m_pitch, yaw = frame->m_yaw;
 
     // 5 pixels right of the centre, twice: the movement is measured from the centre each time.

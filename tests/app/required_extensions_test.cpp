@@ -126,7 +126,7 @@ const Case cases[] = {
      "GL_ARB_multitexture\n"},
 };
 
-TEST(RequiredExtensions, SortsEachRequirementUnderOneHeadingInOrder) {
+TEST(RequiredExtensions, EachUnderOneHeadingInOrder) {
     for (const Case& c : cases)
         EXPECT_EQ(checkFor(c.extensions, c.coreTexImage3D), c.expected) << c.name;
 }

@@ -32,7 +32,7 @@ long countOf(const std::string& text, const std::string& what) {
 
 long lines(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
 
-TEST(CommandLine, HelpPrintsTheUsageAndAnythingElseIsRefusedWithIt) {
+TEST(CommandLine, HelpPrintsUsageAnythingElseRefused) {
     const struct {
         std::vector<std::string> args;
         int status;
@@ -63,6 +63,16 @@ TEST(CommandLine, HelpPrintsTheUsageAndAnythingElseIsRefusedWithIt) {
     }
 }
 
+TEST(CommandLine, VersionIsTheProjectsOwn) {
+    for (const std::string program : {"gobo", "gobo-capture"}) {
+        const FinishedRun run = runToEnd(inBin(program, {"--version"}));
+        ASSERT_TRUE(run.ended) << program;
+        EXPECT_EQ(run.status, 0) << program;
+        EXPECT_EQ(run.out, program + " " GOBO_VERSION "\n");
+        EXPECT_EQ(run.err, "") << program;
+    }
+}
+
 TEST(CommandLine, CaptureHelpListsEveryOption) {
     const FinishedRun run = runToEnd(inBin("gobo-capture", {"--help"}));
     ASSERT_TRUE(run.ended);
@@ -73,6 +83,7 @@ TEST(CommandLine, CaptureHelpListsEveryOption) {
                                "--startup",
                                "--passes",
                                "--pass-costs",
+                               "--version",
                                "gobo-startup-peer"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option << " in\n" << run.out;
 }
@@ -114,7 +125,7 @@ TEST(NoDisplay, CaptureStillWritesFrames) {
 // --window starts where Alt+Enter leaves a full-screen start: a window at the top left with mouse
 // look on, so the first Escape frees the cursor and only the second quits; and the display's
 // modes are never even looked at. The full-screen start, beside it, does look at them.
-TEST(CommandLine, WindowStartsInAWindowWithoutTouchingTheDisplayMode) {
+TEST(CommandLine, WindowLeavesTheDisplayModeAlone) {
     XServer x;
     ASSERT_NE(x.display(), nullptr) << "no X display";
     {

@@ -154,7 +154,7 @@ TEST_F(Running, EscapeInFullScreenQuits) {
     EXPECT_TRUE(x.windowsNamed("OpenGL").empty());
 }
 
-TEST_F(Running, AltEnterLeavesFullScreenThenEscapeShowsTheCursorAndASecondQuits) {
+TEST_F(Running, AltEnterThenEscapeShowsCursorThenQuits) {
     EXPECT_TRUE(x.cursorInvisible());
     xdotool(x.display(), "key alt+Return");
     waitForFrames(3);
@@ -248,7 +248,7 @@ TEST_F(Running, MouseMovementsTurnTheView) {
 
 // Mouse look counts every pixel once at any rate a mouse sends them, from all at once to one
 // step every 16 ms; half a pixel's turn (0.05 degrees) tells a pixel lost or counted twice.
-TEST_F(Running, BurstsAndSweepsTurnTheViewByTheirSumAtAnyRate) {
+TEST_F(Running, BurstsAndSweepsTurnByTheirSumAtAnyRate) {
     struct Case {
         const char* name;
         int steps, dx, dy;
@@ -304,7 +304,7 @@ protected:
 
 // Another window takes the focus and mouse look lets the pointer go; the focus back takes it
 // again, from the centre, so that Escape then frees the mouse rather than quitting.
-TEST_F(Running, AnotherWindowInFrontFreesThePointerAndTheFocusBackTakesItAgain) {
+TEST_F(Running, FocusAwayFreesThePointerAndBackTakesIt) {
     xdotool(x.display(), "key alt+Return");  // a window, mouse look still on
     waitForFrames(3);
     ASSERT_TRUE(x.cursorInvisible());
@@ -369,7 +369,7 @@ TEST_F(Windowed, ABurstDragMovesTheWindowByItsSum) {
 // The click puts the cursor at the centre and that move's own message comes first, so the first
 // real move after it is the one put back: with the every-other re-centring a step out of phase,
 // the cursor would stay off the centre and the next move count the first one again.
-TEST_F(Windowed, AClickTurnsMouseLookOnAndEachMoveAfterIsPutBack) {
+TEST_F(Windowed, AfterAClickEachMoveIsPutBack) {
     xdotool(x.display(), "mousemove 600 400");
     waitForFrames(3);
     button(true);
@@ -393,7 +393,7 @@ TEST_F(Windowed, AClickTurnsMouseLookOnAndEachMoveAfterIsPutBack) {
 
 // Three drags one after the other, pressed again where the last one was let go: each moves the
 // window by its own motion, also one as long as the one before, and none is taken for a click.
-TEST_F(Windowed, BackToBackDragsEachMoveTheWindowByTheirOwnMotion) {
+TEST_F(Windowed, BackToBackDragsEachMoveByTheirOwn) {
     xdotool(x.display(), "mousemove 300 300");
     waitForFrames(3);
     const View before = currentView();
@@ -416,7 +416,7 @@ TEST_F(Windowed, BackToBackDragsEachMoveTheWindowByTheirOwnMotion) {
 
 // The window dragged so far right that its centre lies beyond the screen's edge: the cursor cannot
 // be put there, yet mouse look turns by the motion alone.
-TEST_F(Windowed, MouseLookTurnsByTheMotionAloneWhenTheCentreIsOffTheScreen) {
+TEST_F(Windowed, CentreOffTheScreenTurnsByMotionAlone) {
     const int screenWidth = DisplayWidth(x.display(), DefaultScreen(x.display()));
     xdotool(x.display(), "mousemove 100 100");
     waitForFrames(3);

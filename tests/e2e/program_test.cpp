@@ -413,7 +413,7 @@ TEST(Program, DriversThatFallShortAreRefusedWithTheBox) {
 // Without a window manager nothing else would give the box the focus, and Return would go to
 // the black window behind it. A termination signal while it is up closes it and then the
 // program, the ordinary way (the display mode goes back with the window).
-TEST(Program, TheMissingExtensionsBoxAnswersReturnAndTerminationSignals) {
+TEST(Program, BoxAnswersReturnAndTermination) {
     XServer x;
     ASSERT_NE(x.display(), nullptr) << "no X display";
     const struct {

@@ -84,7 +84,7 @@ Capture captureAt(const char* time, const fs::path& program, const fs::path& fro
     return c;
 }
 
-TEST(TextureSearch, TheSameFrameFromEveryFolderAndFromAnInstall) {
+TEST(TextureSearch, SameFrameFromEveryFolderAndInstall) {
     Scratch scratch;
     ASSERT_FALSE(scratch.path().empty());
     const fs::path capture = buildDir / "bin" / "gobo-capture";
@@ -128,7 +128,7 @@ TEST(TextureSearch, TheSameFrameFromEveryFolderAndFromAnInstall) {
 
 // The capture copied into a tree of its own, beside a Textures made for each case; there is no
 // other copy for it to find (bar a system-wide install, which would spoil the cases).
-TEST(TextureSearch, FilesThatCannotBeReadAreNamedOnceAndTheSceneGoesOn) {
+TEST(TextureSearch, UnreadableNamedOnceSceneGoesOn) {
     const fs::path installedData = fs::path(GOBO_INSTALL_FULL_DATADIR) / "gobo/Textures";
     if (fs::exists(installedData))
         GTEST_SKIP() << "gobo is installed at " << installedData << "; the search would find it";

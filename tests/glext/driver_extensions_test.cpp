@@ -18,7 +18,7 @@ GLint getInteger(GLenum name) {
     return v;
 }
 
-TEST(DriverExtensions, FindsWhatTheSceneNeedsAndFetchesWorkingFunctions) {
+TEST(DriverExtensions, FindsTheScenesNeedsAndTheyWork) {
     // The loader under test runs by hand on a context that has not loaded the table itself.
     gltest::GlContext live(64, 64, gltest::Extensions::Leave);
     ASSERT_TRUE(live.ready()) << live.error();
@@ -65,7 +65,7 @@ TEST(DriverExtensions, FindsWhatTheSceneNeedsAndFetchesWorkingFunctions) {
 
 // A driver that no longer lists GL_EXT_texture3D still has 3D textures through the core function.
 // Mesa reads its override once per process, so the check runs in a fresh one.
-TEST(DriverExtensionsDeathTest, CoreTexImage3DStandsInForTheExtension) {
+TEST(DriverExtensionsDeathTest, CoreTexImage3DStandsIn) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {

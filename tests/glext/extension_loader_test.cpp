@@ -62,7 +62,7 @@ M merged(M a, const M& b) {
 
 const LoaderCase loaderCases[] = {
     {"no context, no string", nullptr, nullptr, {}, {}, {}},
-    {"no string, core glTexImage3D exported",
+    {"no string, core glTexImage3D",
      nullptr,
      nullptr,
      {"glTexImage3D"},
@@ -80,13 +80,13 @@ const LoaderCase loaderCases[] = {
      {},
      {"hasExtTextureEdgeClamp"},
      {}},
-    {"GL_EXT_texture3D takes its own function",
+    {"EXT_texture3D takes its function",
      "GL_EXT_texture3D",
      nullptr,
      {"glTexImage3DEXT", "glTexImage3D"},
      {"hasExtTexture3D"},
      same({"glTexImage3DEXT"})},
-    {"GL_EXT_texture3D listed without its function",
+    {"EXT_texture3D without its function",
      "GL_EXT_texture3D",
      nullptr,
      {"glTexImage3D"},
@@ -104,7 +104,7 @@ const LoaderCase loaderCases[] = {
      {},
      {"hasTextureEnvCombine", "hasArbTextureEnvDot3"},
      {}},
-    {"blend minmax alone fetches glBlendEquationEXT",
+    {"minmax alone fetches the equation",
      "GL_EXT_blend_minmax",
      nullptr,
      {"glBlendEquationEXT"},
@@ -128,7 +128,7 @@ const LoaderCase loaderCases[] = {
      {},
      {"hasArbMultitexture", "hasArbTextureCompression"},
      {}},
-    {"an entry point not returned leaves the others",
+    {"one entry point missing, rest set",
      "GL_ARB_texture_compression GL_EXT_texture_compression_s3tc",
      nullptr,
      {"glCompressedTexImage2DARB"},
@@ -159,7 +159,7 @@ const LoaderCase loaderCases[] = {
            "wglMakeContextCurrentARB",
            "wglGetCurrentReadDCARB",
            "wglBindTexImageARB"})},
-    {"WGL string listed but its function not returned",
+    {"WGL string without its function",
      "WGL_EXT_extensions_string WGL_ARB_pbuffer",
      "WGL_ARB_make_current_read",
      {},
@@ -171,7 +171,7 @@ void PrintTo(const LoaderCase& c, std::ostream* os) { *os << c.label; }
 
 class Loader : public testing::TestWithParam<LoaderCase> {};
 
-TEST_P(Loader, SetsExactlyTheFlagsAndEntryPointsOfTheDriver) {
+TEST_P(Loader, MatchesDriver) {
     const LoaderCase& c = GetParam();
     resetFakeDriver();
     fake.glExtensions = c.glExtensions;
@@ -190,7 +190,7 @@ TEST_P(Loader, SetsExactlyTheFlagsAndEntryPointsOfTheDriver) {
     EXPECT_LE(fake.wglStringCalls.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Loader, testing::ValuesIn(loaderCases),
+INSTANTIATE_TEST_SUITE_P(, Loader, testing::ValuesIn(loaderCases),
                          [](const testing::TestParamInfo<LoaderCase>& info) {
                              std::string name;
                              for (const char* p = info.param.label; *p; ++p)
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Loader, testing::ValuesIn(loaderCases),
 
 // A driver with everything: each row fetches its own functions, in table order, each into the
 // pointer of its name; the strings are fetched once for the whole run.
-TEST(LoaderOrder, FetchesEveryEntryPointIntoItsOwnPointerInTableOrder) {
+TEST(LoaderOrder, EachEntryPointToItsPointerInOrder) {
     resetFakeDriver();
     std::string gl, wgl;
 #define LIST_ROW(search, flag, ...)                                                      \

@@ -19,23 +19,20 @@ const char texture[] = "GL_ARB_multitexture GL_EXT_texture3D GL_EXT_texture_edge
 const SearchCase searchCases[] = {
     {"first word", texture, "GL_ARB_multitexture", true},
     {"middle word", texture, "GL_EXT_texture3D", true},
-    {"last word before the trailing space", texture, "GL_EXT_texture_edge_clamp", true},
+    {"last word, trailing space", texture, "GL_EXT_texture_edge_clamp", true},
     {"last word at the very end", "GL_ARB_multitexture GL_EXT_texture3D", "GL_EXT_texture3D", true},
     {"the only word", "GL_EXT_texture3D", "GL_EXT_texture3D", true},
     {"prefix of two listed names", texture, "GL_EXT_texture", false},
     {"suffix of a listed name", texture, "EXT_texture3D", false},
     {"suffix of the first name", texture, "multitexture", false},
     {"inside a listed name", texture, "ARB_multi", false},
-    {"found after a hit that does not count",
-     "GL_EXT_texture3D GL_EXT_texture",
-     "GL_EXT_texture",
-     true},
+    {"found after a false hit", "GL_EXT_texture3D GL_EXT_texture", "GL_EXT_texture", true},
     {"longer than any listed name", texture, "GL_EXT_texture3D_extra", false},
     {"two listed names with their space", texture, "GL_ARB_multitexture GL_EXT_texture3D", false},
     {"a listed name and a space", texture, "GL_EXT_texture3D ", false},
     {"a single space", texture, " ", false},
     {"empty name", texture, "", false},
-    {"empty name in a string with doubled spaces", "GL_A  GL_B", "", false},
+    {"empty name, doubled spaces", "GL_A  GL_B", "", false},
     {"empty string", "", "GL_EXT_texture3D", false},
     {"no string", nullptr, "GL_EXT_texture3D", false},
 };
@@ -44,7 +41,7 @@ void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.label; }
 
 class WholeWordSearch : public testing::TestWithParam<SearchCase> {};
 
-TEST_P(WholeWordSearch, FindsOnlyWholeNames) {
+TEST_P(WholeWordSearch, Finds) {
     const SearchCase& c = GetParam();
     EXPECT_EQ(glext::containsExtension(c.extensions, c.name), c.found);
 
@@ -55,7 +52,7 @@ TEST_P(WholeWordSearch, FindsOnlyWholeNames) {
     EXPECT_EQ(loader.hasGlExtension(c.name), c.found);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WholeWordSearch, testing::ValuesIn(searchCases),
+INSTANTIATE_TEST_SUITE_P(, WholeWordSearch, testing::ValuesIn(searchCases),
                          [](const testing::TestParamInfo<SearchCase>& info) {
                              std::string name;
                              for (const char* p = info.param.label; *p; ++p)
@@ -86,7 +83,7 @@ TEST(ExtensionStrings, AreFetchedOnFirstUseAndKept) {
 // Without WGL_EXT_extensions_string (always so on Linux) the WGL names are searched for in the
 // OpenGL string; with it, in the string that wglGetExtensionsStringARB gives for the device
 // context, fetched once.
-TEST(ExtensionStrings, WglSearchUsesTheWglStringOnlyWhenTheDriverHasOne) {
+TEST(ExtensionStrings, WglSearchNeedsTheWglString) {
     resetFakeDriver();
     fake.glExtensions = "GL_ARB_multitexture WGL_ARB_pbuffer";
     fake.wglExtensions = "WGL_ARB_pixel_format WGL_ARB_render_texture";

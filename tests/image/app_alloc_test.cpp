@@ -124,7 +124,7 @@ TEST(AppAllocDeathTest, FailedAllocationAppendsAReportAndExits) {
 
 // A log that cannot be written must neither stop the exit nor silence the line on stderr; a
 // symbolic link named like the log is not followed, so its target is never appended to.
-TEST(AppAllocDeathTest, UnwritableLogStillEndsTheProgramAndTellsStderr) {
+TEST(AppAllocDeathTest, UnwritableLogStillEndsAndTellsStderr) {
     struct Case {
         const char* name;
         void (*make)(const std::string& log, const std::string& target);

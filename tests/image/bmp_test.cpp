@@ -46,7 +46,7 @@ Bytes bmp8(uint32_t width, uint32_t height, uint32_t compression, const Bytes& d
     return b;
 }
 
-TEST(BmpReader, TwentyFourBitRowsArePaddedTurnedOverAndSwappedToRgb) {
+TEST(BmpReader, TwentyFourBitRowsPaddedFlippedToRgb) {
     struct Case {
         const char* name;
         uint32_t width, height;
@@ -92,7 +92,7 @@ TEST(BmpReader, CompressionFieldOfATwentyFourBitFileIsIgnored) {
     EXPECT_EQ(r.pixels, (Bytes{3, 2, 1}));
 }
 
-TEST(BmpReader, EightBitIndicesGoThroughTheColourTableWithRowPadding) {
+TEST(BmpReader, EightBitIndicesThroughTheColourTable) {
     // 5 wide: 3 padding bytes per row, which must not be read as pixels of the next row.
     fixture::Result r = read(bmp8(5, 2, 0, {0, 1, 2, 3, 4, 9, 9, 9, 250, 251, 252, 253, 254}));
     ASSERT_EQ(r.status, IMAGE_OK);

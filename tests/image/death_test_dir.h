@@ -24,7 +24,8 @@ private:
 
 inline const std::string& path() {
     static std::string dir = [] {
-        std::string pattern = "/tmp/gobo-image-death-XXXXXX";
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "gobo-image-death-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         testing::AddGlobalTestEnvironment(new Removal(pattern));
         return pattern;

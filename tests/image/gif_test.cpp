@@ -129,9 +129,12 @@ struct DecodeCase {
     std::vector<int> indices;
 };
 
+// A failure names the case, not its bytes.
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+
 class GifDecode : public testing::TestWithParam<DecodeCase> {};
 
-TEST_P(GifDecode, IndicesComeOutAsColours) {
+TEST_P(GifDecode, Indices) {
     const DecodeCase& c = GetParam();
     Gif gif;
     gif.screen_width = c.width;

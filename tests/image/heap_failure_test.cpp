@@ -226,7 +226,7 @@ struct Case {
     int spare;           // ...after this many of them
 };
 
-TEST(ReaderHeapFailure, RefusedBufferYieldsDecodeFailedAndLeavesNothingAllocated) {
+TEST(ReaderHeapFailure, RefusedBufferFailsAndLeavesNothing) {
 #if defined(GOBO_ASAN)
     GTEST_SKIP() << "AddressSanitizer supplies malloc itself, which this test would replace";
 #endif
@@ -321,7 +321,7 @@ TEST(ReaderHeapFailure, FilesAreNotCopiedIntoTheHeap) {
 // The upload on a heap that cannot supply the memory to decode, resample or make the levels of
 // an image: nothing goes to OpenGL, the image is left as it was and nothing leaks, so the texture
 // can be dropped like a file that cannot be read.
-TEST(UploadHeapFailure, RefusedMemoryUploadsNothingAndLeavesTheImage) {
+TEST(UploadHeapFailure, RefusedMemorySendsNothingKeepsImage) {
 #if defined(GOBO_ASAN)
     GTEST_SKIP() << "AddressSanitizer supplies malloc itself, which this test would replace";
 #endif
@@ -376,7 +376,7 @@ TEST(UploadHeapFailure, RefusedMemoryUploadsNothingAndLeavesTheImage) {
 
 // The height-map conversions on a heap that cannot hold their output: each leaves the image as
 // it was and says so, and the texture drops its pixels rather than light the floor with heights.
-TEST(NormalMapHeapFailure, RefusedOutputLeavesTheImageAndDropsTheTexture) {
+TEST(NormalMapHeapFailure, RefusedOutputDropsTheTexture) {
 #if defined(GOBO_ASAN)
     GTEST_SKIP() << "AddressSanitizer supplies malloc itself, which this test would replace";
 #endif

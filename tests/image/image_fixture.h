@@ -45,7 +45,8 @@ inline void append(Bytes& b, const Bytes& more) {
 inline const std::string& scratch_dir() {
     // Never destroyed, so that the exit handler can still name it.
     static const std::string* dir = [] {
-        auto* path = new std::string("/tmp/gobo-image-test-XXXXXX");
+        auto* path = new std::string(
+            (std::filesystem::temp_directory_path() / "gobo-image-test-XXXXXX").string());
         if (!mkdtemp(path->data())) std::abort();
         // Death-test children leave through exit() too; only the process that made the folder
         // may remove it, or a child would delete it under its parent.

@@ -128,7 +128,7 @@ void limit_address_space() {
 // allocated: with 256 MB to spare, trying would fail or end the program. Below the caps (the
 // last two) the file is still far too short to code a bit per block, and trying would hand out
 // a grey picture after taking 192 MB for the baseline one and 369 MB for the progressive one.
-TEST(JpegDeathTest, SmallFilesClaimingHugePicturesAreRefusedFromTheirHeader) {
+TEST(JpegDeathTest, HugeClaimsOfSmallFilesRefusedAtHeader) {
     struct Case {
         const char* name;
         bool progressive;
@@ -192,7 +192,7 @@ TEST(Jpeg, FlatPicturesDecodeThoughTheirDataIsLeast) {
 }
 
 // A fatal library error is not a status: the library prints its message and ends the program.
-TEST(JpegDeathTest, PngDataNamedJpegEndsTheProgramWithStatusOne) {
+TEST(JpegDeathTest, PngDataNamedJpegEndsWithStatusOne) {
     std::string path = death_test_dir::write_file(
         "photo.jpeg", {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R'});
     unsigned char* pixels = nullptr;

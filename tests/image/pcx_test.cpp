@@ -82,7 +82,7 @@ TEST(PcxReader, TwentyFourBitRowsAreInterleavedFromTheirPlanes) {
 
 // Encoders pad each plane's line to bytes-per-line (an even count for odd widths); the padding is
 // no pixel, or every row after the first would come out shifted.
-TEST(PcxReader, BytesPerLineIsEachPlanesStrideWhenAtLeastTheWidth) {
+TEST(PcxReader, BytesPerLineIsThePlaneStrideIfWide) {
     struct Case {
         const char* name;
         uint8_t planes;

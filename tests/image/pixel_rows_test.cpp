@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(PixelRows, BlueGreenRedRowsOfEveryLengthSwapAndStayInsideTheirBytes) {
+TEST(PixelRows, BgrRowsOfEveryLengthSwapInPlace) {
     // Up to four 16-byte steps, so that every remainder follows the last full step.
     for (size_t count = 0; count <= 24; ++count) {
         std::vector<uint8_t> src(count * 3);  // exactly the row, so a sanitizer sees over-reads

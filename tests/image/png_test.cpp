@@ -296,7 +296,7 @@ Bytes model_output(const PngFacts& file, const PngFacts& check, uint32_t channel
     return out;
 }
 
-TEST(PngSuite, PrimaryFilesMatchTheirChecksWithGammaAndBackground) {
+TEST(PngSuite, PrimaryFilesMatchWithGammaAndBackground) {
     SKIP_WITHOUT_PUBLIC_SETS();
     const std::string dir = public_sets::root() + "/pngsuite/";
     std::vector<std::string> names = pngs_in(dir + "primary");

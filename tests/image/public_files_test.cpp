@@ -63,7 +63,7 @@ void expect_matches(const fixture::Result& r, const Reference& ref, uint32_t cha
     EXPECT_EQ(mismatches, 0u) << name;
 }
 
-TEST(PublicFiles, BmpsuiteFilesOfTheFixedLayoutMatchTheirReferences) {
+TEST(PublicFiles, BmpsuiteFixedLayoutMatchesReferences) {
     SKIP_WITHOUT_PUBLIC_SETS();
     const std::string sets = public_sets::root();
     const struct {
@@ -123,7 +123,7 @@ TEST(PublicFiles, EveryBmpsuiteFileReadAsAnImageIsItsReference) {
     EXPECT_GE(compared, 2u);  // rgb24.bmp and pal8-0.bmp at least
 }
 
-TEST(PublicFiles, TruevisionTrueColourFilesMatchTheirReferences) {
+TEST(PublicFiles, TruevisionTrueColourMatchesReferences) {
     SKIP_WITHOUT_PUBLIC_SETS();
     const std::string sets = public_sets::root();
     // The origin bit is not read: files marked top-left come out upside down against references
@@ -195,7 +195,7 @@ size_t dds_bytes(uint32_t width, uint32_t height, uint32_t format) {
     return total;
 }
 
-TEST(PublicFiles, EveryFileThroughEveryReaderYieldsAStatusOrAWholeImage) {
+TEST(PublicFiles, EveryReaderGivesAStatusOrAWholeImage) {
     SKIP_WITHOUT_PUBLIC_SETS();
     const std::string sets = public_sets::root();
     size_t files = 0, images = 0;

@@ -37,7 +37,7 @@ fixture::Result read(const Bytes& file) {
     return fixture::read_plain(read_tga, "fixture.tga", file);
 }
 
-TEST(TgaReader, UncompressedPixelsComeOutBottomRowLastInRgbOrder) {
+TEST(TgaReader, UncompressedBottomRowLastInRgb) {
     struct Case {
         const char* name;
         Header header;
@@ -134,7 +134,7 @@ TEST(TgaReader, RunLengthPackets) {
     }
 }
 
-TEST(TgaReader, ColourMapFollowsTheIdFieldAndIsReadAsBlueGreenRed) {
+TEST(TgaReader, ColourMapFollowsTheIdFieldAsBgr) {
     Header h;
     h.id_length = 5;
     h.type = 1;
@@ -152,7 +152,7 @@ TEST(TgaReader, ColourMapFollowsTheIdFieldAndIsReadAsBlueGreenRed) {
     EXPECT_EQ(r.pixels, (Bytes{32, 31, 30, 12, 11, 10, 22, 21, 20}));
 }
 
-TEST(TgaReader, ColourMapBeyond256EntriesIsSkippedAndMissingEntriesAreBlackOrGrey) {
+TEST(TgaReader, ColourMapPast256SkippedGapsBlackOrGrey) {
     // 300 entries of 24 bits: the table keeps the first 768 bytes and the other 132 are
     // stepped over, so the image data begins after all 900.
     Header h;

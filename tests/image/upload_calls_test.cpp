@@ -269,7 +269,7 @@ TEST_F(UploadCalls, StoredPlainChainIsSentAsItIs) {
 // The driver's GL_MAX_TEXTURE_SIZE bounds the sides the image would go up with, after resampling
 // to powers of two; a larger image is refused before anything is decoded or resampled, so its
 // buffer and sides are as they came.
-TEST_F(UploadCalls, ImagesLargerThanTheDriverTakesAreRefusedUntouched) {
+TEST_F(UploadCalls, TooLargeForTheDriverRefusedUntouched) {
     glrec::setInteger(GL_MAX_TEXTURE_SIZE, 256);
     struct Case {
         const char* name;
@@ -416,7 +416,7 @@ TEST_F(UploadCalls, WithS3tcDxtGoesUpCompressedLevelByLevel) {
 // as 16-bit texels; a stored chain is used as decoded, a missing one generated. A driver with
 // S3TC gets the same when the file has no levels and the filter wants them, since levels can only
 // be made from texels.
-TEST_F(UploadCalls, DxtIsDecodedInSoftwareWhereTheDriverCannotUseTheBlocks) {
+TEST_F(UploadCalls, DxtDecodedWhereTheDriverCannotUseIt) {
     struct Driver {
         const char* name;
         bool arb, s3tc, entryPoint;
@@ -497,7 +497,7 @@ TEST_F(UploadCalls, UndecodedDxtWithANonMipmapFilterIsOneLevel) {
 // Resampling reads texels, so DXT blocks with a side that is not a power of two are decoded
 // first (whatever the driver offers) and then treated as a plain image; a stored chain no longer
 // fits the resampled base level and is replaced by generated levels.
-TEST_F(UploadCalls, NonPowerOfTwoCompressedImagesAreDecodedThenResampled) {
+TEST_F(UploadCalls, NonPowerOfTwoDxtDecodedThenResampled) {
     // 12 by 4 DXT1 with its chain: 12x4 (3 blocks), 6x2 (2), 3x1 and 1x1 (one each).
     const Bytes blocks = pattern(7 * 8, 10);
     Upload img(blocks, 12, 4, 3, IMAGE_DXT1 | IMAGE_MIPMAPS);

@@ -100,7 +100,7 @@ struct Huge {
     char bytes[1 << 20];
 };
 
-TEST(GrowableArrayDeathTest, RunningOutOfMemoryEndsTheProgramWithStatus1) {
+TEST(GrowableArrayDeathTest, OutOfMemoryEndsWithStatus1) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer reports the failed allocation itself";
 #endif

@@ -1,6 +1,7 @@
 // The file mapping the image readers use: a read-only view of the whole file that outlives the
 // handles it came from, and the refusals Windows makes too.
 #include "platform/file_io.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,7 @@
 
 namespace {
 
-std::string writeFile(const std::string& name, const std::vector<unsigned char>& bytes) {
-    const std::string path = testing::TempDir() + name;
+std::string writeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
@@ -25,10 +25,11 @@ HANDLE openForReading(const std::string& path) {
 
 }  // namespace
 
-TEST(FileMapping, AViewHoldsTheWholeFileAfterItsHandlesAreClosed) {
+TEST(FileMapping, AViewOutlivesItsHandles) {
     std::vector<unsigned char> bytes(10000);  // more than a page
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = (unsigned char)(i * 31 + 7);
-    HANDLE file = openForReading(writeFile("mapped.bin", bytes));
+    const testsupport::ScratchFolder folder;
+    HANDLE file = openForReading(writeFile(folder.file("mapped.bin"), bytes));
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
     ASSERT_NE(mapping, nullptr);
@@ -48,11 +49,12 @@ TEST(FileMapping, AViewHoldsTheWholeFileAfterItsHandlesAreClosed) {
 }
 
 TEST(FileMapping, AnEmptyFileOrAWritableMappingIsRefused) {
-    HANDLE empty = openForReading(writeFile("empty.bin", {}));
+    const testsupport::ScratchFolder folder;
+    HANDLE empty = openForReading(writeFile(folder.file("empty.bin"), {}));
     ASSERT_NE(empty, INVALID_HANDLE_VALUE);
     EXPECT_EQ(CreateFileMappingA(empty, nullptr, PAGE_READONLY, 0, 0, nullptr), nullptr);
     CloseHandle(empty);
-    HANDLE file = openForReading(writeFile("one.bin", {1}));
+    HANDLE file = openForReading(writeFile(folder.file("one.bin"), {1}));
     EXPECT_EQ(CreateFileMappingA(file, nullptr, 0x04 /* PAGE_READWRITE */, 0, 0, nullptr), nullptr);
     CloseHandle(file);
 }

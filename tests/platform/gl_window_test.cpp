@@ -7,7 +7,7 @@
 #include "platform/gl_window.h"
 #include "platform/wgl.h"
 
-TEST(HiddenGlWindow, HoldsACurrentContextWithTheMainWindowsBuffersUntilItGoes) {
+TEST(HiddenGlWindow, HoldsACurrentContextUntilItGoes) {
     {
         platform::HiddenGlWindow window(64, 48);
         ASSERT_TRUE(window.ok()) << window.error();

@@ -18,7 +18,7 @@ std::array<int, 3> texel(const LightVectorVolume& v, unsigned x, unsigned y, uns
 
 }  // namespace
 
-TEST(LightVectorVolume, Edge64HoldsFalloffWeightedDirectionsXFastest) {
+TEST(LightVectorVolume, Edge64FalloffDirectionsXFastest) {
     LightVectorVolume v;
     ASSERT_TRUE(v.generate(64));
     EXPECT_EQ(v.imageWidth, 64u);
@@ -64,7 +64,7 @@ TEST(LightVectorVolume, EncodingNormalisesLongVectorsAndClamps) {
     }
 }
 
-TEST(LightVectorVolume, UploadSendsOneClampedLinearLevelAndFreesThePixels) {
+TEST(LightVectorVolume, UploadsOneClampedLinearLevelAndFrees) {
     glrec::reset();
     glrec::installEntryPoints();
     LightVectorVolume v;
@@ -92,7 +92,7 @@ TEST(LightVectorVolume, UploadSendsOneClampedLinearLevelAndFreesThePixels) {
 }
 
 // Rows of 3 x 5 = 15 bytes would be read with a stride of 16 under the default alignment.
-TEST(LightVectorVolume, RowsThatAreNotWholeWordsAreSentWithByteAlignment) {
+TEST(LightVectorVolume, OddRowsSentWithByteAlignment) {
     glrec::reset();
     glrec::installEntryPoints();
     LightVectorVolume v;

@@ -21,7 +21,7 @@ void floorLighting(Renderer& r) {
 
 }  // namespace
 
-TEST(RendererCache, ConstructionQueriesOnlyTheUnitCountAndFirstApplyIssuesNothing) {
+TEST(RendererCache, NewCacheAsksUnitsFirstApplyIsSilent) {
     glrec::reset();
     glrec::installEntryPoints();
     glext::hasArbMultitexture = true;
@@ -35,7 +35,7 @@ TEST(RendererCache, ConstructionQueriesOnlyTheUnitCountAndFirstApplyIssuesNothin
     EXPECT_TRUE(applied(r).empty()) << glrec::dump();
 }
 
-TEST(RendererCache, FirstFourUnitPassSetsEachUnitThenARepeatOnlySelectsUnits) {
+TEST(RendererCache, FourUnitPassSetsAllRepeatSelects) {
     auto r = makeRenderer(4);
     floorLighting(*r);
     const std::vector<Call> first = applied(*r);
@@ -97,7 +97,7 @@ TEST(RendererCache, FirstFourUnitPassSetsEachUnitThenARepeatOnlySelectsUnits) {
     EXPECT_TRUE(applied(*r).empty()) << glrec::dump();
 }
 
-TEST(RendererCache, UnitsAPassOmitsAreSwitchedOffAndKeepTheirModes) {
+TEST(RendererCache, OmittedUnitsGoOffAndKeepTheirModes) {
     auto r = makeRenderer(4);
     floorLighting(*r);
     r->apply();
@@ -146,7 +146,7 @@ TEST(RendererCache, TargetSwitchChangesTheEnablesBeforeTheBind) {
     EXPECT_EQ(applied(*r), (std::vector<Call>{bind(GL_TEXTURE_2D, Particle)}));
 }
 
-TEST(RendererCache, BlendIsSwitchedOffByDefaultAndFactorsAreSentOnlyWhenTheyChange) {
+TEST(RendererCache, BlendOffByDefaultFactorsOnChange) {
     struct Step {
         GLenum src, dst;  // GL_ONE, GL_ZERO also stands for a pass that does not call setBlend
         bool callSetBlend;
@@ -176,7 +176,7 @@ TEST(RendererCache, BlendIsSwitchedOffByDefaultAndFactorsAreSentOnlyWhenTheyChan
     EXPECT_EQ(r->currentSrc, GLenum(GL_ONE));
 }
 
-TEST(RendererCache, AnEquationLastsOnePassAndReturnsToAdditionWithOneCall) {
+TEST(RendererCache, EquationLastsOnePassThenOneCall) {
     auto r = makeRenderer(4);
     r->setBlendEquation(GL_FUNC_REVERSE_SUBTRACT_EXT);
     r->setBlend(GL_ONE, GL_ONE);
@@ -190,7 +190,7 @@ TEST(RendererCache, AnEquationLastsOnePassAndReturnsToAdditionWithOneCall) {
     EXPECT_TRUE(applied(*r).empty()) << glrec::dump();
 }
 
-TEST(RendererCache, ModesOutsideTheTableAreRecordedButIssueNothing) {
+TEST(RendererCache, UnknownModesRecordedButIssueNothing) {
     auto r = makeRenderer(4);
     r->setTextures(Wood, Spot, -1);
     r->setTextureModes(0, 11, Modulate);
@@ -210,7 +210,7 @@ TEST(RendererCache, ModesOutsideTheTableAreRecordedButIssueNothing) {
             active(0), env(GL_TEXTURE_ENV_MODE, GL_MODULATE), active(1), disable(GL_TEXTURE_2D)}));
 }
 
-TEST(RendererCache, WithoutMultitextureThereIsOneUnitAndNoUnitSelection) {
+TEST(RendererCache, WithoutMultitextureOneUnitNoSelect) {
     glrec::reset();
     glext::hasArbMultitexture = false;
     glrec::setInteger(GL_MAX_TEXTURE_UNITS_ARB, 8);  // not asked without the extension
@@ -229,7 +229,7 @@ TEST(RendererCache, WithoutMultitextureThereIsOneUnitAndNoUnitSelection) {
     EXPECT_EQ(r->activeUnit, 0);
 }
 
-TEST(RendererCache, ReleaseSwitchesBoundUnitsOffThenDeletesEveryObjectInListOrder) {
+TEST(RendererCache, ReleaseUnbindsThenDeletesInOrder) {
     auto r = makeRenderer(4);
     floorLighting(*r);
     r->apply();
@@ -249,7 +249,7 @@ TEST(RendererCache, ReleaseSwitchesBoundUnitsOffThenDeletesEveryObjectInListOrde
     EXPECT_TRUE(applied(*r).empty()) << glrec::dump();
 }
 
-TEST(RendererCache, AHandleThatNamesNoTextureSwitchesTheUnitOff) {
+TEST(RendererCache, HandleOfNoTextureSwitchesUnitOff) {
     auto r = makeRenderer(4);
     r->setTextures(Wood, Spot, -1);
     r->apply();

@@ -1,6 +1,7 @@
 // The Renderer's texture list and the image textures: handles, settings, normal maps, upload.
 #include "render/image_texture.h"
 #include "tests/render/recorded_renderer.h"
+#include "tests/support/scratch_folder.h"
 
 #include "image/image.h"
 
@@ -15,8 +16,7 @@ using namespace rendertest;
 namespace {
 
 // A 24-bit Windows bitmap of w x h grey texels of the given value.
-std::string writeBmp(const std::string& name, int w, int h, unsigned char value) {
-    const std::string path = testing::TempDir() + name;
+std::string writeBmp(const std::string& path, int w, int h, unsigned char value) {
     const int stride = (w * 3 + 3) & ~3;
     std::vector<unsigned char> file(54 + stride * h, value);
     auto put32 = [&](int at, unsigned v) {
@@ -58,8 +58,9 @@ std::unique_ptr<Renderer> emptyRenderer() {
 
 }  // namespace
 
-TEST(TextureList, HandlesFollowCreationOrderAndAFailedLoadTakesNoSlot) {
-    const std::string bmp = writeBmp("list.bmp", 4, 2, 90);
+TEST(TextureList, HandlesInOrderAFailedLoadTakesNoSlot) {
+    const testsupport::ScratchFolder folder;
+    const std::string bmp = writeBmp(folder.file("list.bmp"), 4, 2, 90);
     auto r = emptyRenderer();
     EXPECT_EQ(r->addLightVectorVolume(4), 0);
     EXPECT_EQ(r->addTexture(bmp.c_str()), 1);
@@ -78,8 +79,8 @@ TEST(TextureList, HandlesFollowCreationOrderAndAFailedLoadTakesNoSlot) {
 
     auto s = emptyRenderer();
     EXPECT_EQ(s->addLightVectorVolume(4), 0);
-    EXPECT_EQ(s->addTexture((testing::TempDir() + "missing.bmp").c_str()), -1);
-    EXPECT_EQ(s->addTexture((testing::TempDir() + "list.tif").c_str()), -1);
+    EXPECT_EQ(s->addTexture(folder.file("missing.bmp").c_str()), -1);
+    EXPECT_EQ(s->addTexture(folder.file("list.tif").c_str()), -1);
     EXPECT_EQ(s->addTexture(bmp.c_str()), 1);
     EXPECT_EQ(s->textures.elementCount, 2);
 }
@@ -102,7 +103,7 @@ TEST(TextureList, FilterChoosesTheMagnificationFilter) {
     }
 }
 
-TEST(TextureList, PerTextureOperationsRefuseHandlesThatNameNoTexture) {
+TEST(TextureList, OperationsRefuseHandlesOfNoTexture) {
     auto r = emptyRenderer();
     const int volume = r->addLightVectorVolume(2);
     for (int bad : {-1, 1, 99}) {
@@ -116,7 +117,7 @@ TEST(TextureList, PerTextureOperationsRefuseHandlesThatNameNoTexture) {
 }
 
 // The scene's step texture: one GL_LUMINANCE level, since a nearest filter needs no mip-maps.
-TEST(TextureList, StepTextureUploadsOneLuminanceLevelOnceWithoutWrapR) {
+TEST(TextureList, StepTextureIsOneLuminanceLevelNoWrapR) {
     auto r = emptyRenderer();
     const int step = r->addRawTexture(copyOf({0, 255}), 2, 1, 1);
     r->setTextureFilter(step, GL_NEAREST);
@@ -217,7 +218,7 @@ TEST(TextureList, NormalMapsComeFromGreyOrColourHeightMapsOnly) {
 // An image the driver cannot take is dropped at upload: its OpenGL object is deleted again, so a
 // pass given its handle binds the default object, which has no image, as for a texture whose
 // pixels were dropped before (below).
-TEST(TextureList, ATextureTheUploadCannotSendIsDroppedLikeAnUnreadableFile) {
+TEST(TextureList, UnsendableTextureDroppedLikeUnreadable) {
     auto r = emptyRenderer();
     glrec::setInteger(GL_MAX_TEXTURE_SIZE, 4);
     const int small = r->addRawTexture(copyOf(std::vector<unsigned char>(16, 7)), 4, 4, 1);

@@ -46,6 +46,9 @@ struct MoveCase {
     Vector3 expected;  // after one second
 };
 
+// A failure names the case, not its bytes.
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+
 class CameraMotion : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(CameraMotion, OneSecondOfKeys) {
@@ -72,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                                Vector3(0, 0, 0)}),
     [](const ::testing::TestParamInfo<MoveCase>& info) { return info.param.name; });
 
-TEST(CameraReset, EnterRestoresTheStartAndTheSameFramesArrowsAreAddedAfter) {
+TEST(CameraReset, EnterRestoresStartThenAddsArrows) {
     bool keys[256] = {};
     keys[VK_RETURN] = true;
     keys[VK_UP] = true;
@@ -145,7 +148,7 @@ TEST(ShadowMatrix, FlattensOntoTheFloorAlongRaysFromTheLight) {
     EXPECT_FLOAT_EQ(out[2] / out[3], 77 - 2 * 77);
 }
 
-TEST(FloorCoordinates, LightVolumeCoordinateBelowTheLightAndAtACorner) {
+TEST(FloorCoordinates, LightVolumeBelowTheLightAndAtACorner) {
     const Vector3 light(-400, 400, 0);
     Vector3 below = lightVolumeCoord(light, Vector3(-400, 0, 0), 5800);
     EXPECT_FLOAT_EQ(below.x, 0.5f);

@@ -50,7 +50,7 @@ TEST_F(ParticleSystemTest, ZeroStepChangesNothing) {
     EXPECT_EQ(system.particles.elements[1].life, 2);
 }
 
-TEST_F(ParticleSystemTest, EmissionCarriesTheFractionBetweenSteps) {
+TEST_F(ParticleSystemTest, EmissionCarriesTheFraction) {
     system.emissionRate = 80;
     system.lifeSpan = 5.5f;
     system.lifeSpanSpread = 0;
@@ -65,7 +65,7 @@ TEST_F(ParticleSystemTest, EmissionCarriesTheFractionBetweenSteps) {
     EXPECT_EQ(ParticleSystem::emissionCarry, 0);
 }
 
-TEST_F(ParticleSystemTest, EmissionDrawsFiveRandomNumbersPerParticleInOrder) {
+TEST_F(ParticleSystemTest, EachEmissionDrawsFiveRandoms) {
     system.emissionRate = 1;
     system.emitterPosition = Vector3(0, 50, 0);
     std::srand(7);
@@ -97,7 +97,7 @@ TEST_F(ParticleSystemTest, EmissionDrawsFiveRandomNumbersPerParticleInOrder) {
     EXPECT_EQ(std::rand(), next);
 }
 
-TEST_F(ParticleSystemTest, EmittedParticlesStayInsideTheConfiguredRanges) {
+TEST_F(ParticleSystemTest, EmittedParticlesStayInRange) {
     system.emissionRate = 2000;
     system.simulate(0.5f);  // one step: every particle was emitted by it and integrated once
     ASSERT_EQ(system.particles.elementCount, 1000);
@@ -118,7 +118,7 @@ TEST_F(ParticleSystemTest, EmittedParticlesStayInsideTheConfiguredRanges) {
     }
 }
 
-TEST_F(ParticleSystemTest, ParticleLongerStepThanItsLifeDiesInTheStepThatEmittedIt) {
+TEST_F(ParticleSystemTest, StepLongerThanLifeKillsAtOnce) {
     system.emissionRate = 1;
     system.lifeSpan = 2;
     system.lifeSpanSpread = 0;
@@ -161,7 +161,7 @@ TEST_F(ParticleSystemTest, AStepLongerThanAnyLifeEmitsNothing) {
     }
 }
 
-TEST_F(ParticleSystemTest, ParticleMovedIntoAHoleIsProcessedInTheSameCall) {
+TEST_F(ParticleSystemTest, MovedIntoAHoleIsProcessedToo) {
     system.particles.add(particleAt(Vector3(0, 0, 0), Vector3(0, 0, 0), 0.05f));  // dies
     system.particles.add(particleAt(Vector3(0, 0, 0), Vector3(0, 0, 0), 3));
     system.particles.add(particleAt(Vector3(0, 0, 0), Vector3(1, 0, 0), 4));  // moved to slot 0
@@ -181,7 +181,7 @@ TEST_F(ParticleSystemTest, RemovingTheLastParticleEndsTheWalk) {
     EXPECT_FLOAT_EQ(system.particles.elements[0].life, 2.9f);
 }
 
-TEST_F(ParticleSystemTest, CollisionPlaneReflectsEvenAParticleMovingAway) {
+TEST_F(ParticleSystemTest, CollisionReflectsEvenMovingAway) {
     system.damping = 1;
     system.collisionPlanes.add(Plane(0, 1, 0, 0));
     // Below the floor plane and moving further down: mirrored upward and put at its radius.
@@ -194,7 +194,7 @@ TEST_F(ParticleSystemTest, CollisionPlaneReflectsEvenAParticleMovingAway) {
     EXPECT_FLOAT_EQ(p.position.x, 6.5f);
 }
 
-TEST_F(ParticleSystemTest, KillPlaneRemovesAndTheMovedParticleIsTested) {
+TEST_F(ParticleSystemTest, KillPlaneRemovesAndTestsTheMoved) {
     system.killPlanes.add(Plane(0, -1, 0, 100));  // kills within radius of y = 100
     system.particles.add(particleAt(Vector3(0, 95, 0), Vector3(0, 0, 0), 3));
     system.particles.add(particleAt(Vector3(0, 0, 0), Vector3(0, 0, 0), 3));
@@ -281,7 +281,7 @@ TEST_F(ParticleDrawTest, QuadCornersColourAndUnit) {
     }
 }
 
-TEST_F(ParticleDrawTest, ColourAtBirthAndDeathStaysInsideTheTable) {
+TEST_F(ParticleDrawTest, BirthAndDeathColoursInsideTheTable) {
     system.setColorPreset(0);
     // The field after the table: a read of entry 12 would show as a huge colour.
     system.emitterPosition = Vector3(1e30f, 1e30f, 1e30f);

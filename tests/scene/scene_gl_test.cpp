@@ -27,6 +27,7 @@
 #include "scene/scene_setup.h"
 #include "scene/text_overlay.h"
 #include "tests/support/gl_context.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -38,27 +39,25 @@ constexpr int height = 768;
 // beside its own folder, so the one left out is found nowhere.
 class TextureFolder {
 public:
-    explicit TextureFolder(const char* missing = nullptr) {
-        char pattern[] = "/tmp/gobo-scene-XXXXXX";
-        m_root = mkdtemp(pattern);
-        mkdir((m_root + "/bin").c_str(), 0755);
-        mkdir((m_root + "/Textures").c_str(), 0755);
+    explicit TextureFolder(const char* missing = nullptr) : m_folder("gobo-scene") {
+        const std::string& root = m_folder.path();
+        mkdir((root + "/bin").c_str(), 0755);
+        mkdir((root + "/Textures").c_str(), 0755);
         for (const char* file : sceneTextureFiles) {
             if (missing && std::string(missing) == file) continue;
             std::string from = std::string(GOBO_BINARY_DIR) + "/Textures/" + file;
-            symlink(from.c_str(), (m_root + "/Textures/" + file).c_str());
+            symlink(from.c_str(), (root + "/Textures/" + file).c_str());
         }
         m_previous = getcwd(nullptr, 0);
-        chdir((m_root + "/bin").c_str());
+        chdir((root + "/bin").c_str());
     }
     ~TextureFolder() {
         chdir(m_previous);
         std::free(m_previous);
-        std::system(("rm -rf " + m_root).c_str());
     }
 
 private:
-    std::string m_root;
+    testsupport::ScratchFolder m_folder;
     char* m_previous;
 };
 
@@ -169,7 +168,7 @@ private:
 // Whether the light points down at the floor at the frame's time, so that the spot is on it.
 bool pointsDown(const SpotLight& light) { return spotLightAxisZ(light).y < -0.3f; }
 
-TEST_F(SceneOnDriver, SpotIsBrighterThanTheFloorBehindTheLampWhichIsAmbientOnly) {
+TEST_F(SceneOnDriver, SpotBrighterThanAmbientBehindLamp) {
     TextureFolder folder;
     setUp();
     runTo(6);
@@ -364,7 +363,7 @@ TEST_F(SceneOnDriver, LitParticlesBlendAsAScreen) {
     EXPECT_EQ(screened, checked);
 }
 
-TEST_F(SceneOnDriver, LampHousingParticlesAndShadowsAndTheReadOut) {
+TEST_F(SceneOnDriver, HousingParticlesShadowsAndReadOut) {
     TextureFolder folder;
     setUp();
     runTo(6);
@@ -454,7 +453,7 @@ TEST_F(SceneOnDriver, ReadOutDigitsFillTheirCells) {
     }
 }
 
-TEST_F(SceneOnDriver, PassesLeaveCoordinatesOffIdentityTextureMatricesAndTheCameraView) {
+TEST_F(SceneOnDriver, PassesRestoreCoordsMatricesAndView) {
     TextureFolder folder;
     setUp();
     runTo(1);
@@ -500,11 +499,18 @@ struct MissingCase {
     int font, particle, wood, woodBump, metal;
 };
 
+// A failure names the missing file, not the case's bytes.
+void PrintTo(const MissingCase& c, std::ostream* os) { *os << "without " << c.file; }
+
 class SceneWithoutAFile : public SceneOnDriver,
                           public ::testing::WithParamInterface<MissingCase> {};
 
 TEST_P(SceneWithoutAFile, StartsAndDraws) {
     const MissingCase& c = GetParam();
+    const std::string installed =
+        std::string(GOBO_INSTALL_FULL_DATADIR) + "/gobo/Textures/" + c.file;
+    if (access(installed.c_str(), F_OK) == 0)
+        GTEST_SKIP() << "gobo is installed: the set-up would find " << installed;
     TextureFolder folder(c.file);
     setUp();
     EXPECT_EQ(scene.m_fontTexture, c.font);

@@ -14,6 +14,7 @@
 #include "image/dxt.h"
 #include "image/image.h"
 #include "image/normal_map.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -96,11 +97,9 @@ TEST(TextureFiles, LoadWithTheKindsTheSceneUses) {
 }
 
 TEST(TextureFiles, SameBytesOnEveryRun) {
-    std::string runs[2];
-    for (std::string& dir : runs) {
-        char pattern[] = "/tmp/gobo-textures-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+    const testsupport::ScratchFolder folders[2];
+    std::string runs[2] = {folders[0].path(), folders[1].path()};
+    for (const std::string& dir : runs) {
         std::string command =
             std::string("'") + GOBO_MAKE_TEXTURES + "' '" + dir + "' '" + GOBO_TEXTURE_FONT + "'";
         ASSERT_EQ(std::system(command.c_str()), 0);
@@ -113,13 +112,9 @@ TEST(TextureFiles, SameBytesOnEveryRun) {
         // And the build's own copy is what the generator makes now.
         EXPECT_TRUE(first == file_bytes(textureDir + "/" + name));
     }
-    for (const std::string& dir : runs) {
-        for (const char* name : textureFiles) unlink((dir + "/" + name).c_str());
-        rmdir(dir.c_str());
-    }
 }
 
-TEST(TextureFiles, FontHasPrintableAsciiAtItsCodesInsideTheCells) {
+TEST(TextureFiles, FontHasAsciiAtItsCodesInsideTheCells) {
     Image font = load("font2.dds");
     ASSERT_EQ(font.status, IMAGE_OK);
     const uint32_t cell = font.width / 16;

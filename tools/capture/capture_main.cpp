@@ -207,7 +207,7 @@ const char usageText[] =
     "       gobo-capture --frames N [--passes P1,P2,...]\n"
     "       gobo-capture --frames N --pass-costs\n"
     "       gobo-capture --startup\n"
-    "       gobo-capture --help\n"
+    "       gobo-capture --help | --version\n"
     "Runs gobo's own scene set-up and frame in a hidden 1024x768 window; needs no display.\n"
     "  --times T1,T2,... --out PREFIX\n"
     "        steps the scene at 1/60 s from 0 and writes PREFIX-<T>.png of the frame at\n"
@@ -227,7 +227,9 @@ const char usageText[] =
     "        parts one by one; gobo-startup-peer, beside it, opens the same window and\n"
     "        context and swaps one cleared frame, the least any program could take\n"
     "  --help\n"
-    "        prints this\n";
+    "        prints this\n"
+    "  --version\n"
+    "        prints the version\n";
 
 bool windowUsable(const platform::HiddenGlWindow& window) {
     if (window.ok()) return true;
@@ -249,6 +251,10 @@ int main(int argc, char** argv) {
     long frames = 0;
     if (argc == 2 && std::string(argv[1]) == "--help") {
         std::fputs(usageText, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::puts("gobo-capture " GOBO_VERSION);
         return 0;
     }
     if (argc == 2 && std::string(argv[1]) == "--startup") {
