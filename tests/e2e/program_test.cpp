@@ -302,7 +302,7 @@ TEST(Program, OneBorderlessWindowDrawingUntilClosed) {
     EXPECT_TRUE(x.cursorInvisible()) << "the cursor is hidden over the window";
 
     const std::vector<unsigned long> first = x.pixels(w);
-    ASSERT_TRUE(gobo.waitForFrames(5));
+    ASSERT_TRUE(gobo.waitForFrames(10)) << "frames follow each other";
     const std::vector<unsigned long> second = x.pixels(w);
     EXPECT_NE(first, second) << "the picture moves: frames follow each other";
     EXPECT_EQ(x.windowsNamed("OpenGL").size(), 1u);
