@@ -14,11 +14,14 @@ void CMainFrame::OnSysKeyDown(UINT nChar, UINT, UINT nFlags) {
         MoveToWindowRect();
         m_fullScreen = false;
     } else {
-        // Entering: the window moves first, then the mode switches.
-        m_centerX = m_width / 2;
-        m_centerY = m_height / 2;
+        // Entering: the window moves first, then the mode switches; then the window covers the
+        // screen in the mode that is in force, which only the switch decides.
         MoveWindow(0, 0, m_width, m_height, TRUE);
         SetFullScreenMode(m_width, m_height, static_cast<unsigned>(m_bits), m_refreshRate);
+        const RECT screen = ScreenRect();
+        m_centerX = (screen.left + screen.right) / 2;
+        m_centerY = (screen.top + screen.bottom) / 2;
+        MoveWindow(&screen, TRUE);
         if (!m_mouseCaptured) {
             m_mouseCaptured = true;
             ShowCursor(FALSE);

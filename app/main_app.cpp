@@ -29,6 +29,7 @@ BOOL CMainApp::InitApplication() {
         return FALSE;
     }
     m_startWindowed = line.windowed;
+    m_samples = line.samples;
     // Without a display SDL would draw into a window nobody sees, flat out, until killed.
     if (GetSystemMetrics(SM_CMONITORS) == 0) {
         std::fprintf(stderr,
@@ -45,7 +46,7 @@ BOOL CMainApp::InitApplication() {
 
 BOOL CMainApp::InitInstance() {
     CMainFrame* frame =
-        new CMainFrame(m_startWindowed ? CMainFrame::Windowed : CMainFrame::FullScreen);
+        new CMainFrame(m_startWindowed ? CMainFrame::Windowed : CMainFrame::FullScreen, m_samples);
     // Without a window (no display to open one on) there is nothing to run: put the display
     // back, which the constructor switched, and end with a failure status.
     if (!frame->m_hWnd) {

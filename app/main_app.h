@@ -16,4 +16,5 @@ public:
     BOOL OnIdle(LONG lCount) override;
 
     bool m_startWindowed = false;  // --window
+    int m_samples = 0;             // --samples N
 };

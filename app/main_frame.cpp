@@ -11,6 +11,8 @@
 #include "platform/wgl.h"
 #include "scene/scene_setup.h"
 
+#include <cstdio>
+
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
 ON_WM_CREATE()
 ON_WM_CLOSE()
@@ -28,7 +30,7 @@ CMainFrame::CMainFrame() : CMainFrame(FullScreen) {}
 
 // Members that OnCreate or the first press sets start out empty: no context, a zero rate. The
 // scene's members, the camera among them, start at SceneState's values.
-CMainFrame::CMainFrame(Start start)
+CMainFrame::CMainFrame(Start start, int samples)
     : m_hDC(nullptr),
       m_hRC(nullptr),
       m_windowRect{0, 0, m_width, m_height},
@@ -45,19 +47,27 @@ CMainFrame::CMainFrame(Start start)
       m_dragStartX(0),
       m_dragStartY(0),
       m_clockFrequency(0),
+      m_samples(samples),
       m_focusReleasedMouse(false) {
-    // The result does not matter: a refused switch leaves the desktop mode, and the window is
-    // made at the top left with the wanted size all the same.
-    if (start == FullScreen)
+    // The result does not matter: a refused switch leaves the desktop mode, and the window
+    // covers the screen in that mode all the same.
+    RECT rect = m_windowRect;
+    if (start == FullScreen) {
         SetFullScreenMode(m_width, m_height, m_bits, m_refreshRate);
-    else
+        rect = ScreenRect();
+        m_centerX = (rect.left + rect.right) / 2;
+        m_centerY = (rect.top + rect.bottom) / 2;
+    } else {
         m_fullScreen = false;
+    }
     SetCursorPos(m_centerX, m_centerY);
 
+    // The window's pixel format is fixed when it is made.
+    platform::requestSamples(m_samples);
     Create(nullptr,
            "OpenGL",
            WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-           RECT{0, 0, m_width, m_height},
+           rect,
            nullptr,
            nullptr,
            0,
@@ -92,6 +102,11 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         PostMessage(WM_CLOSE, 0, 0);
         return 0;
     }
+    if (m_samples && platform::contextSamples() < m_samples)
+        std::fprintf(stderr,
+                     "gobo: the driver has no pixel format with %d samples per pixel; drawing "
+                     "without multisampling\n",
+                     m_samples);
     m_clockFrequency = CalibrateClock();
     glext::loadGlExtensions(m_hDC);
 
@@ -107,6 +122,14 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
     setUpScene(*this);
     return 0;
+}
+
+RECT CMainFrame::ScreenRect() {
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    // Nothing to cover without a display: the size the scene is drawn for.
+    if (width <= 0 || height <= 0) return RECT{0, 0, m_width, m_height};
+    return RECT{0, 0, width, height};
 }
 
 void CMainFrame::OnClose() {

@@ -15,12 +15,13 @@
 class CMainFrame : public CFrameWnd, public SceneState {
 public:
     // Sets the defaults, switches the display to full screen, puts the cursor at the centre and
-    // creates the window; OnCreate has run when it returns.
+    // creates the window covering the screen; OnCreate has run when it returns.
     CMainFrame();
     // Windowed starts in the state Alt+Enter leaves: at m_windowRect, mouse look on, the display
-    // mode untouched.
+    // mode untouched. samples of 2 or more asks for a multisampled pixel format with that many
+    // samples per pixel, and OnCreate says on stderr when the driver has none.
     enum Start { FullScreen, Windowed };
-    explicit CMainFrame(Start start);
+    explicit CMainFrame(Start start, int samples = 0);
     ~CMainFrame() override;
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
@@ -44,6 +45,7 @@ public:
     int m_dragStartX;
     int m_dragStartY;
     std::int64_t m_clockFrequency;
+    int m_samples;  // samples per pixel asked for; 0 for the plain pixel format
     // The loss of focus released mouse look; getting the focus back turns it on again.
     bool m_focusReleasedMouse;
 
@@ -63,6 +65,10 @@ private:
     // The window at m_windowRect, and mouse look's centre at its middle: where leaving full
     // screen and dragging the window put it (app/display_handlers.cpp).
     void MoveToWindowRect();
+    // The whole screen in the display mode in force: what the window covers in full screen,
+    // whatever the mode switch managed. The picture keeps its shape inside it (the scene's
+    // viewport).
+    RECT ScreenRect();
 
     DECLARE_MESSAGE_MAP()
 };

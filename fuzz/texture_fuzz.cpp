@@ -5,6 +5,10 @@
 // S3TC, and decoded in software, for one without. That puts the DXT decoder, the resampling,
 // the mip chain and the normal-map filters under the fuzzer, besides every reader.
 //
+// Every request to the heap above the buffer cap (IMAGE_MAX_BYTES) is a finding, wherever it
+// comes from: a sanitizer malloc hook aborts on it. ASan must grant the request for the hook to
+// see it, so scripts/fuzz runs this target without the 64 MiB allocation limit of the others.
+//
 // Input: one option byte, then the file.
 //   bits 0-2  the reader: BMP, TGA, PCX, PNG, JPEG, GIF, DDS (7 is DDS as well)
 //   bit 3     turn the image into a normal map first, as the scene does with its height map
@@ -14,17 +18,29 @@
 
 #include <GL/gl.h>
 
+#include <sanitizer/allocator_interface.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "fuzz/fuzz_reader.h"
 #include "fuzz/jpeg_library_takes.h"
 #include "glext/gl_extensions.h"
+#include "image/buffer_cap.h"
 #include "image/normal_map.h"
 #include "image/upload.h"
 #include "tests/support/gl_recorder.h"
 
 namespace {
+
+void refuse_above_cap(const volatile void*, size_t size) {
+    if (size <= IMAGE_MAX_BYTES) return;
+    std::fprintf(stderr, "texture_fuzz: a request of %zu bytes, above the buffer cap\n", size);
+    std::abort();
+}
+
+void ignore_free(const volatile void*) {}
 
 const fuzz::Reader readerTable[8] = {
     read_bmp, read_tga, read_pcx, read_png, read_jpeg, read_gif, read_dds, read_dds};
@@ -129,6 +145,7 @@ void upload(unsigned char* pixels, uint32_t width, uint32_t height, uint32_t cha
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool installed = [] {
+        if (!__sanitizer_install_malloc_and_free_hooks(refuse_above_cap, ignore_free)) std::abort();
         glrec::installEntryPoints();
         glrec::setInteger(GL_MAX_TEXTURE_SIZE, 16384);  // what llvmpipe reports
         return true;

@@ -4,12 +4,13 @@
 // once afterwards. take() hands out a pointer to n bytes only when all n are there, which lets a
 // reader run a tight loop over a row it has already bounded.
 //
-// The size helpers keep width × height × bytes-per-pixel from wrapping and cap what a header
-// may ask for before anything is allocated: the fields of these formats are 16 or 32 bits wide
-// and a lying header must not turn into a multi-gigabyte allocation.
+// The size helpers (image/buffer_cap.h) keep width × height × bytes-per-pixel from wrapping and
+// cap what a header may ask for before anything is allocated.
 
 #include <cstddef>
 #include <cstdint>
+
+#include "image/buffer_cap.h"
 
 struct ByteCursor {
     const uint8_t* data = nullptr;
@@ -73,30 +74,3 @@ struct ByteCursor {
         return p;
     }
 };
-
-// Neither side of an image may exceed this, nor may one buffer exceed IMAGE_MAX_BYTES. A buffer
-// is a texture on its way to the driver: 256 MiB is an 8192 by 8192 RGBA texture, and with the
-// resampled copy, the generated mip levels and the driver's own copy the upload of one already
-// takes several times that, so a file asking for more is refused before anything is allocated.
-constexpr uint32_t IMAGE_MAX_DIMENSION = 1u << 16;
-constexpr size_t IMAGE_MAX_BYTES = size_t(256) << 20;
-
-inline bool checked_mul(size_t a, size_t b, size_t* out) {
-    return !__builtin_mul_overflow(a, b, out);
-}
-
-inline bool checked_add(size_t a, size_t b, size_t* out) {
-    return !__builtin_add_overflow(a, b, out);
-}
-
-// width × height × bytes_per_pixel, when both sides are within IMAGE_MAX_DIMENSION and the
-// product within IMAGE_MAX_BYTES.
-inline bool image_bytes(uint32_t width, uint32_t height, uint32_t bytes_per_pixel, size_t* out) {
-    if (width > IMAGE_MAX_DIMENSION || height > IMAGE_MAX_DIMENSION) return false;
-    size_t pixels = 0, bytes = 0;
-    if (!checked_mul(width, height, &pixels) || !checked_mul(pixels, bytes_per_pixel, &bytes))
-        return false;
-    if (bytes > IMAGE_MAX_BYTES) return false;
-    *out = bytes;
-    return true;
-}

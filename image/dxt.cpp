@@ -1,5 +1,6 @@
 #include "image/dxt.h"
 
+#include "image/buffer_cap.h"
 #include "image/pixel_buffer.h"
 #include "image/upload.h"
 
@@ -138,7 +139,11 @@ int dxt_decompress(unsigned char** pixels, uint32_t* width, uint32_t* height, ui
                    uint32_t* dataFormat) {
     const uint32_t mipmaps = *dataFormat & IMAGE_MIPMAPS;
     const int kind = int(*dataFormat & ~IMAGE_MIPMAPS);
-    const std::size_t bytes = mip_chain_size(*width, *height, *channels);
+    // Only the levels there are to decode: level 0 alone takes a quarter less than a chain.
+    std::size_t bytes = 0;
+    if (!capped_bytes(*width, *height, *channels, &bytes)) return IMAGE_DECODE_FAILED;
+    if (mipmaps) bytes = mip_chain_size(*width, *height, *channels);
+    if (bytes > IMAGE_MAX_BYTES) return IMAGE_DECODE_FAILED;
     unsigned char* plain = alloc_pixels(bytes);
     if (plain == nullptr) return IMAGE_DECODE_FAILED;
 

@@ -24,7 +24,8 @@ std::size_t dxt_data_bytes(uint32_t width, uint32_t height, uint32_t kind, bool 
 // Replaces the compressed buffer (one level, or a full chain when the data format has
 // IMAGE_MIPMAPS) with plain texels of `channels` bytes; the data format becomes IMAGE_PLAIN with
 // the IMAGE_MIPMAPS flag kept. Width, height and channels are unchanged. Returns 0, or
-// IMAGE_DECODE_FAILED with everything left as it was when the heap cannot hold the texels.
+// IMAGE_DECODE_FAILED with everything left as it was when the texels would exceed
+// IMAGE_MAX_BYTES or the heap cannot hold them.
 int dxt_decompress(unsigned char** pixels, uint32_t* width, uint32_t* height, uint32_t* channels,
                    uint32_t* dataFormat);
 

@@ -6,8 +6,16 @@
 // after it, a trace fills at most LZW_TABLE_SIZE - 1 bytes of the stack.
 constexpr int maxTraceSteps = LZW_TABLE_SIZE - 2;
 
-static void lzw_reset_table(lzw_decoder* d) {
-    for (int i = 0; i < LZW_TABLE_SIZE; ++i) d->prefix[i] = LZW_NO_CODE;
+static void lzw_undefine(lzw_decoder* d, int from, int to) {
+    for (int i = from; i < to; ++i) d->prefix[i] = LZW_NO_CODE;
+}
+
+// A clear undoes only the entries defined since the last one: they lie between the first free
+// code and the running code, which every code read moves on by one. Resetting the whole table
+// instead would let a file of nothing but clear codes cost 4096 steps per code.
+static void lzw_clear_table(lzw_decoder* d) {
+    const int defined_below = d->running_code < LZW_TABLE_SIZE ? d->running_code : LZW_TABLE_SIZE;
+    lzw_undefine(d, d->clear_code + 2, defined_below);
 }
 
 void lzw_init(lzw_decoder* d, int root_bits) {
@@ -18,7 +26,7 @@ void lzw_init(lzw_decoder* d, int root_bits) {
     d->code_bits = root_bits + 1;
     d->code_limit = 1 << d->code_bits;
     d->previous_code = LZW_NO_CODE;
-    lzw_reset_table(d);
+    lzw_undefine(d, 0, LZW_TABLE_SIZE);
 }
 
 // Refills the sub-block buffer; kept out of line so that the common case stays small.
@@ -107,7 +115,7 @@ void lzw_decode_row(FILE* stream, lzw_decoder* d, unsigned char* __restrict row,
             break;
         }
         if (code == clear) {
-            lzw_reset_table(d);
+            lzw_clear_table(d);
             d->running_code = end + 1;
             d->code_bits = d->root_bits + 1;
             d->code_limit = 1 << d->code_bits;

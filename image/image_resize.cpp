@@ -1,19 +1,9 @@
 #include "image/upload.h"
 
-#include "image/byte_cursor.h"
+#include "image/buffer_cap.h"
 #include "image/pixel_buffer.h"
 
 #include <cstdlib>
-
-uint32_t nearest_pow2(uint32_t v) {
-    if (v == 0) return 0;  // no power of two is nearest; leaves an empty image alone
-    int e = 31;
-    while (!(v >> e)) --e;
-    const uint32_t low = uint32_t(1) << e;
-    // Bit e-1 set means v >= 1.5 * 2^e, which is nearer the next power up.
-    if (e > 0 && (v >> (e - 1)) & 1u && e < 31) return low << 1;
-    return low;
-}
 
 namespace {
 
@@ -50,7 +40,7 @@ bool image_resize(unsigned char** pixels, uint32_t* width, uint32_t* height, uin
     const std::size_t ch = *channels;
     const std::size_t srcStride = std::size_t(*width) * ch;
     std::size_t bytes = 0;
-    if (!checked_mul(std::size_t(newWidth) * newHeight, ch, &bytes)) return false;
+    if (!capped_bytes(newWidth, newHeight, ch, &bytes)) return false;
     Sample* rows = static_cast<Sample*>(
         std::malloc((std::size_t(newHeight) + newWidth) * sizeof(Sample) + sizeof(Sample)));
     unsigned char* out = rows ? alloc_pixels(bytes) : nullptr;

@@ -1,5 +1,6 @@
 #include "image/upload.h"
 
+#include "image/buffer_cap.h"
 #include "image/pixel_buffer.h"
 #include "math/scalar.h"
 
@@ -61,7 +62,9 @@ void mip_reduce(unsigned char* dst, const unsigned char* src, uint32_t width, ui
 bool upload_mip_chain(GLenum target, const unsigned char* pixels, uint32_t width, uint32_t height,
                       GLenum internalFormat, GLenum pixelFormat, uint32_t channels, int flags) {
     // Every level below the base fits in the base level's size, so one allocation serves them all.
-    unsigned char* scratch = alloc_pixels(std::size_t(width) * height * channels);
+    std::size_t scratchBytes = 0;
+    if (!capped_bytes(width, height, channels, &scratchBytes)) return false;
+    unsigned char* scratch = alloc_pixels(scratchBytes);
     if (scratch == nullptr) return false;
     glTexImage2D(target,
                  0,

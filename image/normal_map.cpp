@@ -1,5 +1,6 @@
 #include "image/normal_map.h"
 
+#include "image/buffer_cap.h"
 #include "image/image.h"
 #include "image/pixel_buffer.h"
 
@@ -10,7 +11,8 @@
 
 int image_to_grey(unsigned char** pixels, uint32_t* width, uint32_t* height, uint32_t* channels) {
     if (*channels < 3) return 4;
-    const std::size_t count = std::size_t(*width) * *height;
+    std::size_t count = 0;
+    if (!capped_bytes(*width, *height, 1, &count)) return IMAGE_DECODE_FAILED;
     const unsigned char* src = *pixels;
     unsigned char* grey = alloc_pixels(count);
     if (grey == nullptr) return IMAGE_DECODE_FAILED;
@@ -43,9 +45,12 @@ bool image_filter(unsigned char** pixels, uint32_t* width, uint32_t* height, uin
     const std::size_t texel = *channels;
     const std::size_t windowWidth = std::size_t(left + right + 1);
     const std::size_t windowRows = std::size_t(top + bottom + 1);
-    const std::size_t outBytes = std::size_t(outWidth) * outHeight * outChannels;
+    std::size_t outBytes = 0, windowBytes = 0;
+    if (!capped_bytes(outWidth, outHeight, outChannels, &outBytes) ||
+        !capped_bytes(windowWidth, windowRows, texel, &windowBytes))
+        return false;
     unsigned char* output = alloc_pixels(outBytes);
-    unsigned char* window = alloc_pixels(windowWidth * windowRows * texel);
+    unsigned char* window = alloc_pixels(windowBytes);
     // Byte offsets within a row of every column a window can reach, x - left .. x + right for
     // all x, already brought inside by the edge mode: the per-texel loop then only copies.
     const std::size_t columnCount = std::size_t(w) + left + right;
@@ -134,7 +139,9 @@ bool image_height_to_normals(unsigned char** pixels, uint32_t* width, uint32_t* 
     if (*channels != 1) return false;
     const uint32_t w = *width, h = *height;
     const std::size_t row = w;
-    unsigned char* output = alloc_pixels(std::size_t(w) * h * 3);
+    std::size_t outBytes = 0;
+    if (!capped_bytes(w, h, 3, &outBytes)) return false;
+    unsigned char* output = alloc_pixels(outBytes);
     if (output == nullptr) return false;
     const unsigned char* src = *pixels;
     for (uint32_t y = 0; y < h; ++y) {

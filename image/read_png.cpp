@@ -95,8 +95,9 @@ int32_t read_png(const char* path, unsigned char** pixels, uint32_t* width, uint
 
     // libpng caps each side at a million pixels, which still lets a small file ask for
     // terabytes; beyond the library's common cap the request counts as out of memory.
-    size_t image_size = 0;
-    if (!checked_mul(row_bytes, *height, &image_size) || image_size > IMAGE_MAX_BYTES)
+    size_t image_size = 0, capped = 0;
+    if (!checked_mul(row_bytes, *height, &image_size) || image_size > IMAGE_MAX_BYTES ||
+        !image_bytes(*width, *height, *channels, &capped))
         png_error(s_read, "Visual PNG: out of memory");
     s_pixels = static_cast<unsigned char*>(malloc(image_size));
     if (!s_pixels) png_error(s_read, "Visual PNG: out of memory");

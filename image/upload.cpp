@@ -76,11 +76,11 @@ bool fit_to_powers_of_two(unsigned char** pixels, uint32_t* width, uint32_t* hei
     const uint32_t w = nearest_pow2(*width), h = nearest_pow2(*height);
     if (w == *width && h == *height) return true;
     const uint32_t kind = *dataFormat & ~IMAGE_MIPMAPS;
+    if (kind <= IMAGE_DXT5) *dataFormat &= ~IMAGE_MIPMAPS;  // before decoding: level 0 alone
     if (kind >= IMAGE_DXT1 && kind <= IMAGE_DXT5) {
         if (dxt_decompress(pixels, width, height, channels, dataFormat) != 0) return false;
         *internalFormat = decoded_format(*channels);
     }
-    if (kind <= IMAGE_DXT5) *dataFormat &= ~IMAGE_MIPMAPS;
     return image_resize(pixels, width, height, channels, w, h);
 }
 
@@ -104,13 +104,20 @@ bool upload_image_2d(GLenum target, unsigned char** pixels, uint32_t* width, uin
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const GLenum format = pixel_format(*channels);
     const uint32_t kind = *dataFormat & ~IMAGE_MIPMAPS;
-    const bool storedChain = (*dataFormat & IMAGE_MIPMAPS) != 0;
+    bool storedChain = (*dataFormat & IMAGE_MIPMAPS) != 0;
 
     if (kind >= IMAGE_DXT1 && kind <= IMAGE_DXT5) {
         if (driver_takes_s3tc() && (storedChain || !needs_mipmaps(*minFilter))) {
             *internalFormat = compressed_format(kind, *channels);
             upload_compressed(target, *pixels, *width, *height, *internalFormat, kind, storedChain);
             return true;
+        }
+        // Decoded, a stored chain takes a third more than its base level: where only the base
+        // level fits the buffer cap (an 8192 by 8192 RGBA texture), it alone is decoded and the
+        // levels are made from it, as for a plain image.
+        if (storedChain && mip_chain_size(*width, *height, *channels) > IMAGE_MAX_BYTES) {
+            *dataFormat &= ~IMAGE_MIPMAPS;
+            storedChain = false;
         }
         if (dxt_decompress(pixels, width, height, channels, dataFormat) != 0) return false;
         *internalFormat = decoded_format(*channels);

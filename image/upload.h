@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "image/buffer_cap.h"  // nearest_pow2
+
 // Flag bit 0 of the texture flags: the pixels hold a normal map, so generated levels are
 // renormalised instead of averaged.
 enum { IMAGE_FLAG_NORMAL_MAP = 1 };
@@ -17,23 +19,22 @@ enum { IMAGE_FLAG_NORMAL_MAP = 1 };
 // Uploads the image. May replace the buffer and update width, height, data format and internal
 // format through their addresses; the caller still owns (and frees) whatever buffer is left.
 // False when no image went up: the image, at its power-of-two size, is larger than the driver's
-// GL_MAX_TEXTURE_SIZE (refused before anything is decoded or resampled), the memory to decode,
-// resample or make its levels cannot be had, or its data format is of no known kind.
+// GL_MAX_TEXTURE_SIZE (refused before anything is decoded or resampled), a buffer to decode,
+// resample or make its levels would exceed IMAGE_MAX_BYTES or cannot be had, or its data format
+// is of no known kind.
 bool upload_image_2d(GLenum target, unsigned char** pixels, uint32_t* width, uint32_t* height,
                      uint32_t* channels, uint32_t* dataFormat, GLenum* internalFormat,
                      GLenum* minFilter, int flags);
 
-// The power of two nearest to v (v >= 1): 3 -> 4, 5 -> 4, 6 -> 8, 384 -> 512, 640 -> 512.
-uint32_t nearest_pow2(uint32_t v);
-
 // Bilinear resampling with 8-bit fractions to newWidth by newHeight; channels are unchanged.
-// False, with the image left as it was, when the heap cannot hold the new one.
+// False, with the image left as it was, when the new one would exceed IMAGE_MAX_BYTES or the
+// heap cannot hold it.
 bool image_resize(unsigned char** pixels, uint32_t* width, uint32_t* height, uint32_t* channels,
                   uint32_t newWidth, uint32_t newHeight);
 
 // Uploads level 0 from `pixels` and every smaller level down to 1x1, each made with mip_reduce
 // into one scratch allocation of the base level's size; false, with nothing uploaded, when that
-// cannot be had.
+// would exceed IMAGE_MAX_BYTES or cannot be had.
 bool upload_mip_chain(GLenum target, const unsigned char* pixels, uint32_t width, uint32_t height,
                       GLenum internalFormat, GLenum pixelFormat, uint32_t channels, int flags);
 

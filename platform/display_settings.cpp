@@ -100,6 +100,16 @@ void releaseDisplayMode(HWND hwnd) {
     if (hwnd && hwnd == switchedWindow) leaveFullScreen();
 }
 
+// A switch reported as made is the mode in force for the caller, as on Windows, even while it
+// waits for the window that will carry it.
+bool displayModeInForce(SDL_DisplayMode& mode) {
+    if (pendingSwitch) {
+        mode = pendingMode;
+        return true;
+    }
+    return SDL_GetCurrentDisplayMode(0, &mode) == 0;
+}
+
 }  // namespace platform
 
 BOOL EnumDisplaySettings(LPCSTR, DWORD iModeNum, DEVMODE* lpDevMode) {

@@ -45,6 +45,42 @@ FILETIME FileTimeFrom(const timespec& t) {
     return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
 }
 
+// Opens without blocking and keeps the descriptor only for a regular file. A FIFO would block
+// open() until a writer came, a device such as /dev/zero never ends, and a directory or socket
+// holds no bytes of a file: none of them is a file these functions read or write. Once the type
+// is known the descriptor blocks again, as a regular file's reads never wait anyway.
+int OpenRegularFile(const std::string& path, int flags, mode_t mode) {
+    int fd = open(path.c_str(), flags | O_NONBLOCK, mode);
+    if (fd < 0) return -1;
+    struct stat info;
+    const bool known = fstat(fd, &info) == 0;
+    if (!known || !S_ISREG(info.st_mode)) {
+        const int reason = !known ? errno : S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        close(fd);
+        errno = reason;
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// The open(2) flags of an fopen mode: "r", "w" or "a", then any of "b", "+", "x" (and "e", as
+// every descriptor here is closed on exec).
+bool FlagsOfMode(const char* mode, int* flags) {
+    int created = 0;
+    switch (mode[0]) {
+    case 'r': break;
+    case 'w': created = O_CREAT | O_TRUNC; break;
+    case 'a': created = O_CREAT | O_APPEND; break;
+    default: return false;
+    }
+    const bool update = std::strchr(mode, '+') != nullptr;
+    const int access = update ? O_RDWR : mode[0] == 'r' ? O_RDONLY : O_WRONLY;
+    const int exclusive = std::strchr(mode, 'x') != nullptr ? O_EXCL : 0;
+    *flags = access | created | exclusive | O_CLOEXEC;
+    return true;
+}
+
 // munmap needs the length that MapViewOfFile was given; UnmapViewOfFile is given the address.
 std::map<LPCVOID, std::size_t>& Views() {
     static std::map<LPCVOID, std::size_t> views;
@@ -61,14 +97,15 @@ std::string native_path(const char* path) {
 }
 
 FILE* fopen_native(const char* path, const char* mode) {
-    FILE* file = std::fopen(native_path(path).c_str(), mode);
-    // As with CreateFileA, a directory is not a file that can be opened.
-    struct stat info;
-    if (file != nullptr && (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode))) {
-        std::fclose(file);
-        errno = EISDIR;
+    int flags = 0;
+    if (path == nullptr || mode == nullptr || !FlagsOfMode(mode, &flags)) {
+        errno = EINVAL;
         return nullptr;
     }
+    const int fd = OpenRegularFile(native_path(path), flags, 0666);
+    if (fd < 0) return nullptr;
+    FILE* file = fdopen(fd, mode);
+    if (file == nullptr) close(fd);
     return file;
 }
 
@@ -88,15 +125,10 @@ HANDLE CreateFileA(LPCSTR path, DWORD desiredAccess, DWORD /*shareMode*/,
     bool known = false;
     int flags = OpenFlags(desiredAccess, creationDisposition, &known);
     if (!known) return INVALID_HANDLE_VALUE;
-    int fd = open(native_path(path).c_str(), flags, 0666);
-    if (fd < 0) return INVALID_HANDLE_VALUE;
-    // open() accepts a directory for reading; CreateFileA does not without backup semantics.
-    struct stat info;
-    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        close(fd);
-        return INVALID_HANDLE_VALUE;
-    }
-    return HandleFromDescriptor(fd);
+    // A directory is refused as CreateFileA refuses it without backup semantics; a FIFO, a
+    // device or a socket as a file that is not a disk file.
+    const int fd = OpenRegularFile(native_path(path), flags, 0666);
+    return fd < 0 ? INVALID_HANDLE_VALUE : HandleFromDescriptor(fd);
 }
 
 BOOL GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information) {
@@ -159,7 +191,10 @@ LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWOR
     const std::uint64_t rest = std::uint64_t(info.st_size) - offset;
     if (bytes == 0) bytes = SIZE_T(rest);
     if (bytes > rest) return nullptr;
-    void* view = mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, off_t(offset));
+    // The pages arrive as they are read, as on Windows: a reader looks at the header first and
+    // then reads no more than the picture it claims, so a file of gigabytes whose header is
+    // refused costs a page, not its size in memory and the time to fault it all in.
+    void* view = mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE, fd, off_t(offset));
     if (view == MAP_FAILED) return nullptr;
     Views()[view] = bytes;
     return view;

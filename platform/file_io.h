@@ -13,7 +13,8 @@
 // The path with every "\" turned into "/".
 std::string native_path(const char* path);
 
-// fopen on the native form of a Windows path.
+// fopen on the native form of a Windows path, for regular files only: anything else (a
+// directory, a FIFO, a device, a socket) is refused without blocking, before it is read.
 FILE* fopen_native(const char* path, const char* mode);
 
 // fopen(path, "a") that never follows a symbolic link: a log written by this name must not turn
@@ -22,7 +23,8 @@ FILE* fopen_native(const char* path, const char* mode);
 FILE* fopen_append_no_link(const char* path);
 
 // Opens path with GENERIC_READ and/or GENERIC_WRITE and one of CREATE_NEW, CREATE_ALWAYS,
-// OPEN_EXISTING, OPEN_ALWAYS; INVALID_HANDLE_VALUE on failure, and for a directory.
+// OPEN_EXISTING, OPEN_ALWAYS; INVALID_HANDLE_VALUE on failure, and for anything but a regular
+// file (a directory, a FIFO, a device, a socket), refused without blocking.
 HANDLE CreateFileA(LPCSTR path, DWORD desiredAccess, DWORD shareMode,
                    LPSECURITY_ATTRIBUTES securityAttributes, DWORD creationDisposition,
                    DWORD flagsAndAttributes, HANDLE templateFile);
@@ -41,7 +43,7 @@ HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES attributes, DWORD p
                           DWORD maximumSizeHigh, DWORD maximumSizeLow, LPCSTR name);
 
 // Maps bytes of the file from the offset (the rest of the file for 0) with FILE_MAP_READ; null
-// on failure. The pages are all faulted in at once, as the readers go through every byte.
+// on failure. Pages are read in as they are touched, not when the view is made.
 LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow,
                      SIZE_T bytes);
 

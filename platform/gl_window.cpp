@@ -3,7 +3,26 @@
 #include "platform/sdl_backend.h"
 #include "platform/wgl.h"
 
+namespace {
+
+int wantedSamples = 0;
+
+}  // namespace
+
 namespace platform {
+
+void requestSamples(int samples) { wantedSamples = samples >= 2 ? samples : 0; }
+
+int requestedSamples() { return wantedSamples; }
+
+int contextSamples() {
+    if (!wglGetCurrentContext()) return 0;
+    // SDL reads both from the current context (glGetIntegerv), not from the attributes asked for.
+    int buffers = 0, samples = 0;
+    if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers) != 0 || buffers == 0) return 0;
+    if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples) != 0) return 0;
+    return samples >= 2 ? samples : 0;
+}
 
 PIXELFORMATDESCRIPTOR openGlPixelFormat(int colourBits) {
     PIXELFORMATDESCRIPTOR pfd{};

@@ -18,6 +18,17 @@ constexpr int windowColourBits = 32;
 // (the low byte), a 24-bit depth buffer, no stencil, no auxiliary buffers, the main plane.
 PIXELFORMATDESCRIPTOR openGlPixelFormat(int colourBits);
 
+// Smoother edges. After requestSamples(n) with n of 2 or more, the windows created ask for a
+// pixel format with at least n samples per pixel where the driver has one (GL_ARB_multisample),
+// and get the plain format above where it has none; 0, the start, asks for the plain format. A
+// window's format is fixed when it is created (on X11 its visual), so the request comes before
+// CreateEx. Whether it was had is contextSamples() once the window's context is current.
+void requestSamples(int samples);
+int requestedSamples();
+// The samples per pixel of the current context's drawable: 0 for a plain format, or when no
+// context is current.
+int contextSamples();
+
 // Takes the window's device context, sets the pixel format above on it, creates an OpenGL
 // context and makes it current. No result is tested: without a context the extension strings
 // read empty, and the caller's extension check says so.

@@ -63,6 +63,9 @@ void queueMessage(const MSG& msg);
 void applyPendingDisplayMode(HWND hwnd);
 // Leaves full screen if the window holds the switched mode, before the window goes.
 void releaseDisplayMode(HWND hwnd);
+// The first display's mode as the program sees it: the one a switch asked for while it waits for
+// its window, otherwise the one in force. False without a display.
+bool displayModeInForce(SDL_DisplayMode& mode);
 
 // The X server under the windows (x_server.cpp). Where the pointer is on the screen now and
 // which buttons are down, asked of the server itself: SDL's own answer lags behind moves that

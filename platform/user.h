@@ -54,10 +54,15 @@ LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 int MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
 
 // ---- system metrics ------------------------------------------------------------------------
+#define SM_CXSCREEN  0
+#define SM_CYSCREEN  1
 #define SM_CMONITORS 80
 // SM_CMONITORS: the displays a window can be seen on; 0 without an X or Wayland display, where
 // SDL falls back to its offscreen driver (it and the dummy driver count only when SDL_VIDEODRIVER
-// names them). Other metrics read 0.
+// names them). SM_CXSCREEN and SM_CYSCREEN: the first display's width and height in pixels in
+// the mode in force, which after ChangeDisplaySettings is the mode it switched to, as on Windows
+// (also while the switch waits for the window it is made for); 0 without a display. Other
+// metrics read 0.
 int GetSystemMetrics(int nIndex);
 
 // ---- display modes -------------------------------------------------------------------------

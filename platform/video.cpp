@@ -56,7 +56,13 @@ void shutDownVideo() {
 }  // namespace platform
 
 int GetSystemMetrics(int nIndex) {
-    if (nIndex != SM_CMONITORS || !platform::videoReady()) return 0;
+    if (!platform::videoReady()) return 0;
+    if (nIndex == SM_CXSCREEN || nIndex == SM_CYSCREEN) {
+        SDL_DisplayMode mode;
+        if (!platform::displayModeInForce(mode)) return 0;
+        return nIndex == SM_CXSCREEN ? mode.w : mode.h;
+    }
+    if (nIndex != SM_CMONITORS) return 0;
     if (drawsForNobody(SDL_GetCurrentVideoDriver()) && !set("SDL_VIDEODRIVER")) return 0;
     const int displays = SDL_GetNumVideoDisplays();
     return displays > 0 ? displays : 0;

@@ -1,5 +1,6 @@
 // Windows as SDL windows: CWnd and CFrameWnd, their message maps and window functions.
 #include "platform/afxwin.h"
+#include "platform/gl_window.h"
 #include "platform/sdl_backend.h"
 
 #include <algorithm>
@@ -191,8 +192,21 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     // A pop-up without a caption or a frame has no decoration; neither has a client edge here.
     if ((style & WS_POPUP) && !(style & (WS_CAPTION | WS_THICKFRAME)))
         flags |= SDL_WINDOW_BORDERLESS;
-    SDL_Window* window = SDL_CreateWindow(
-        cs.lpszName ? cs.lpszName : "", cs.x, cs.y, std::max(cs.cx, 1), std::max(cs.cy, 1), flags);
+    auto createWithSamples = [&](int samples) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        return SDL_CreateWindow(cs.lpszName ? cs.lpszName : "",
+                                cs.x,
+                                cs.y,
+                                std::max(cs.cx, 1),
+                                std::max(cs.cy, 1),
+                                flags);
+    };
+    const int samples = platform::requestedSamples();
+    SDL_Window* window = createWithSamples(samples);
+    // No visual has that many samples: the plain one, as without the request. The caller learns
+    // it from platform::contextSamples.
+    if (!window && samples) window = createWithSamples(0);
     if (!window) return FALSE;
 
     m_hWnd = new HWND__{window, this, 0, {}};

@@ -10,8 +10,22 @@
 void loadCameraProjection(int width, int height) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    // The aspect is the configured display's; the viewport never follows the window.
+    // The aspect is the configured display's, whatever the window's shape.
     gluPerspective(75.0, static_cast<double>(width) / height, 1.0, 32000.0);
+}
+
+PictureRect pictureRect(int clientWidth, int clientHeight, int width, int height) {
+    const long long wide = static_cast<long long>(clientWidth) * height;
+    const long long tall = static_cast<long long>(clientHeight) * width;
+    PictureRect rect{0, 0, clientWidth, clientHeight};
+    // Rounded to the nearest pixel, so that a client area of the picture's shape is taken whole.
+    if (wide > tall)
+        rect.width = static_cast<int>((tall + height / 2) / height);
+    else if (tall > wide)
+        rect.height = static_cast<int>((wide + width / 2) / width);
+    rect.x = (clientWidth - rect.width) / 2;
+    rect.y = (clientHeight - rect.height) / 2;
+    return rect;
 }
 
 void renderSceneFrame(SceneState& scene, FrameState& state, float dt) {
@@ -20,6 +34,11 @@ void renderSceneFrame(SceneState& scene, FrameState& state, float dt) {
     // Paused, the scene's time stands still; the camera still moves by the real frame time.
     if (!scene.m_paused) clock.elapsedTime += dt;
 
+    // The projection keeps the display's aspect; the viewport keeps the picture that shape in
+    // a window of another one. The clear below still covers the whole window: the bars.
+    const PictureRect picture =
+        pictureRect(scene.m_clientWidth, scene.m_clientHeight, scene.m_width, scene.m_height);
+    glViewport(picture.x, picture.y, picture.width, picture.height);
     loadCameraProjection(scene.m_width, scene.m_height);
     loadCameraView(scene.m_cameraPos, scene.m_pitch, scene.m_yaw, scene.m_roll);
     float view[16];

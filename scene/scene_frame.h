@@ -18,3 +18,12 @@ void renderSceneFrame(SceneState& scene, FrameState& state, float dt);
 
 // The perspective of the demo's camera, for a display of width by height pixels.
 void loadCameraProjection(int width, int height);
+
+// A rectangle of the window in OpenGL's window coordinates (x, y from the bottom left).
+struct PictureRect {
+    int x, y, width, height;
+};
+
+// The largest rectangle of the shape width : height that fits a client area of clientWidth by
+// clientHeight, centred: the whole area when it has that shape, else with bars on two sides.
+PictureRect pictureRect(int clientWidth, int clientHeight, int width, int height);

@@ -31,6 +31,10 @@ enum ScenePass : int {
 struct SceneState {
     int m_width = sceneDisplayWidth;
     int m_height = sceneDisplayHeight;
+    // The window's client area that the frame draws into, in pixels: the picture takes the
+    // largest rectangle of m_width by m_height's shape inside it, centred, black around it.
+    int m_clientWidth = sceneDisplayWidth;
+    int m_clientHeight = sceneDisplayHeight;
     bool m_keys[256] = {};  // key-down state by virtual-key code
     bool m_showFrameRate = true;
     SpotLight m_spotlight{};

@@ -33,6 +33,11 @@ bool sameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
+// What full screen covers: the whole screen in the mode in force.
+RECT screenRect() {
+    return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
 SDL_Event keyEvent(Uint32 type, SDL_Scancode scancode, Uint16 mod, bool repeat) {
     SDL_Event e{};
     e.type = type;
@@ -223,9 +228,10 @@ TEST_F(Handlers, AltEnterSwitchesOnceAndOtherSystemKeysDoNothing) {
     // Back to full screen with mouse look already on: the cursor is not hidden a second time.
     frame->OnSysKeyDown(VK_RETURN, 1, KF_ALTDOWN);
     EXPECT_TRUE(frame->m_fullScreen);
-    EXPECT_TRUE(sameRect(windowRect(*frame), RECT{0, 0, 1024, 768}));
-    EXPECT_EQ(frame->m_centerX, 512);
-    EXPECT_EQ(frame->m_centerY, 384);
+    const RECT screen = screenRect();
+    EXPECT_TRUE(sameRect(windowRect(*frame), screen)) << "the window covers the screen";
+    EXPECT_EQ(frame->m_centerX, screen.right / 2);
+    EXPECT_EQ(frame->m_centerY, screen.bottom / 2);
     EXPECT_TRUE(sameRect(frame->m_windowRect, placed)) << "the window's own place is kept";
     EXPECT_EQ(cursorCount(), hidden);
 
@@ -305,27 +311,32 @@ TEST_F(Handlers, FocusBackTurnsOnWhatItsLossReleased) {
 
 TEST_F(Handlers, MouseLookTurnsRecentresEveryOtherMove) {
     const float pitch = frame->m_pitch, yaw = frame->m_yaw;
+    // Full screen, the window covers the screen from its top-left corner: mouse look's centre is
+    // the screen's, in client and screen coordinates alike.
+    const int cx = screenRect().right / 2, cy = screenRect().bottom / 2;
+    ASSERT_EQ(frame->m_centerX, cx);
+    ASSERT_EQ(frame->m_centerY, cy);
 
     // 5 pixels right of the centre, twice: the movement is measured from the centre each time.
-    frame->OnMouseMove(0, CPoint(517, 384));
-    frame->OnMouseMove(0, CPoint(517, 384));
+    frame->OnMouseMove(0, CPoint(cx + 5, cy));
+    frame->OnMouseMove(0, CPoint(cx + 5, cy));
     EXPECT_NEAR(frame->m_yaw, yaw + 1.0f, 1e-4f);
     EXPECT_FLOAT_EQ(frame->m_pitch, pitch);
 
     // 5 pixels down: pitch goes down with the inverted axis and up without it.
-    frame->OnMouseMove(0, CPoint(512, 389));
+    frame->OnMouseMove(0, CPoint(cx, cy + 5));
     EXPECT_NEAR(frame->m_pitch, pitch - 0.5f, 1e-4f);
     frame->m_invertMouse = false;
-    frame->OnMouseMove(0, CPoint(512, 389));
+    frame->OnMouseMove(0, CPoint(cx, cy + 5));
     EXPECT_NEAR(frame->m_pitch, pitch, 1e-4f);
 
     // The cursor goes back to the centre on every other move, counted across all moves so far.
     bool recentred[6];
     for (bool& r : recentred) {
         SetCursorPos(700, 500);
-        frame->OnMouseMove(0, CPoint(512, 384));
+        frame->OnMouseMove(0, CPoint(cx, cy));
         const POINT p = cursorPos();
-        r = p.x == 512 && p.y == 384;
+        r = p.x == cx && p.y == cy;
         EXPECT_TRUE(r || (p.x == 700 && p.y == 500)) << p.x << "," << p.y;
     }
     for (int i = 1; i < 6; ++i) EXPECT_NE(recentred[i], recentred[i - 1]) << "move " << i;

@@ -222,23 +222,26 @@ TEST_F(Running, MouseMovementsTurnTheView) {
     const Vec f0 = start.forward();
     EXPECT_NEAR(f0.y, -std::sin(30 * M_PI / 180), 1e-4) << "pitch 30 at start";
     const std::vector<unsigned long> px0 = x.pixels(window);
+    // Full screen covers the screen; mouse look's centre is the window's.
+    const XServer::Geometry g = x.geometry(window);
+    const int cx = g.x + g.width / 2, cy = g.y + g.height / 2;
 
     // 300 pixels below the centre: the vertical axis is inverted, so pitch goes down by 30
     // degrees and the view tilts up to the horizon; the upper half fills with the black beyond
     // the floor.
-    xdotool(x.display(), "mousemove 512 684");
+    xdotool(x.display(), "mousemove " + std::to_string(cx) + " " + std::to_string(cy + 300));
     waitForFrames(3);
     const View tilted = currentView();
     EXPECT_NEAR(tilted.forward().y, 0, 1e-4) << "level";
     const std::vector<unsigned long> px1 = x.pixels(window);
-    ASSERT_EQ(px0.size(), 1024u * 768u);
+    ASSERT_EQ(px0.size(), static_cast<size_t>(g.width) * g.height);
     ASSERT_EQ(px1.size(), px0.size());
-    const int black0 = countPixels(px0, 1024, 0, 0, 1024, 384, isBlack);
-    const int black1 = countPixels(px1, 1024, 0, 0, 1024, 384, isBlack);
+    const int black0 = countPixels(px0, g.width, 0, 0, g.width, g.height / 2, isBlack);
+    const int black1 = countPixels(px1, g.width, 0, 0, g.width, g.height / 2, isBlack);
     EXPECT_GT(black1, black0 + 1024 * 384 / 10) << black0 << " -> " << black1;
 
     // 100 pixels right of the centre: 10 degrees of yaw, the pitch as it was.
-    xdotool(x.display(), "mousemove 612 384");
+    xdotool(x.display(), "mousemove " + std::to_string(cx + 100) + " " + std::to_string(cy));
     waitForFrames(3);
     const Vec a = tilted.forward(), b = currentView().forward();
     const double turn = std::atan2(a.x * b.z - a.z * b.x, a.x * b.x + a.z * b.z) * 180 / M_PI;
@@ -445,10 +448,14 @@ TEST_F(Windowed, CentreOffTheScreenTurnsByMotionAlone) {
 }
 
 TEST_F(Running, SpaceHidesTheReadOutAndShowsItAgain) {
-    // The read-out's white digits in the top-left corner, above the floor's far edge.
+    // The read-out's white digits in the picture's top-left corner, above the floor's far edge;
+    // full screen, the picture may sit between bars at the top and bottom.
     auto readOut = [&] {
+        const XServer::Geometry g = x.geometry(window);
         const std::vector<unsigned long> px = x.pixels(window);
-        return px.size() == 1024u * 768u ? countPixels(px, 1024, 0, 0, 160, 48, isBright) : -1;
+        return px.size() == static_cast<size_t>(g.width) * g.height
+                   ? countPixels(px, g.width, 0, 0, g.width / 6, g.height / 8, isBright)
+                   : -1;
     };
     EXPECT_GT(readOut(), 20) << "shown from the start";
     xdotool(x.display(), "key space");

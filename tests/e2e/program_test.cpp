@@ -293,11 +293,12 @@ TEST(Program, OneBorderlessWindowDrawingUntilClosed) {
     ASSERT_TRUE(gobo.waitForFrames(3)) << "past the set-up, frames under way";
 
     const XServer::Geometry g = x.geometry(w);
+    const XServer::Geometry screen = x.geometry(DefaultRootWindow(x.display()));
     EXPECT_TRUE(g.viewable);
     EXPECT_EQ(g.x, 0);
     EXPECT_EQ(g.y, 0);
-    EXPECT_EQ(g.width, 1024);
-    EXPECT_EQ(g.height, 768);
+    EXPECT_EQ(g.width, screen.width) << "full screen covers the screen in the mode in force";
+    EXPECT_EQ(g.height, screen.height);
     EXPECT_EQ(x.decorations(w), 0) << "the window asks for no caption or border";
     EXPECT_TRUE(x.cursorInvisible()) << "the cursor is hidden over the window";
 

@@ -166,7 +166,14 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{
             "EndCodeTwoPixelsLeft", 4, 2, {1, 2, 5, 8, 1, 1, 1, 1}, {1, 2, 0, 0, 0, 0, 0, 0}},
         // A code beyond the entry being defined abandons its row; the next row reads on.
-        DecodeCase{"CodeOutOfOrder", 3, 3, {1, 2, 3, 12, 3, 3, 3}, {1, 2, 3, 0, 0, 0, 3, 3, 3}}),
+        DecodeCase{"CodeOutOfOrder", 3, 3, {1, 2, 3, 12, 3, 3, 3}, {1, 2, 3, 0, 0, 0, 3, 3, 3}},
+        // A clear undoes every entry defined before it: entries 6 to 12, then only 6 and 7
+        // again, so entry 11 ("3 1" before the clear) is unexplained and abandons the row.
+        DecodeCase{"ClearUndefinesEarlierEntries",
+                   12,
+                   1,
+                   {1, 2, 3, 1, 2, 3, 1, 2, 4, 1, 2, 3, 11, 1},
+                   {1, 2, 3, 1, 2, 3, 1, 2, 1, 2, 3, 0}}),
     [](const testing::TestParamInfo<DecodeCase>& info) { return info.param.name; });
 
 // Literal codes only, never a clear code: widths grow to 12 bits and stop there, and once the

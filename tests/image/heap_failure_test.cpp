@@ -4,9 +4,9 @@
 // by design, so those readers are refused only their output.
 //
 // This executable replaces malloc, calloc, realloc and free (glibc's documented way of supplying
-// an allocator) with a thin layer over glibc's own that keeps count of the bytes held and refuses
-// requests from a chosen size on. Under AddressSanitizer, which supplies malloc itself, the layer
-// is left out and the test skipped.
+// an allocator) with a thin layer over glibc's own (tests/image/counting_heap.h) that keeps count
+// of the bytes held and refuses requests from a chosen size on. Under AddressSanitizer, which
+// supplies malloc itself, the layer is left out and the test skipped.
 
 #include <gtest/gtest.h>
 
@@ -26,22 +26,16 @@
 #include "image/normal_map.h"
 #include "image/upload.h"
 #include "render/image_texture.h"
+#include "tests/image/counting_heap.h"
 #include "tests/image/image_fixture.h"
 #include "tests/support/gl_recorder.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define GOBO_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GOBO_ASAN 1
-#endif
-#endif
-
 namespace heap {
-size_t refuse_from = SIZE_MAX;  // requests of at least this many bytes fail...
-int spare = 0;                  // ...once this many of them have been granted
+size_t refuse_from = SIZE_MAX;
+int spare = 0;
 int refused = 0;
-long long held = 0;  // usable bytes of the blocks live now
+long long held = 0;
+size_t largest = 0;
 }  // namespace heap
 
 #if !defined(GOBO_ASAN)
@@ -52,6 +46,7 @@ void* __libc_realloc(void* block, size_t size);
 void __libc_free(void* block);
 
 static bool grant(size_t size) {
+    if (size > heap::largest) heap::largest = size;
     if (size < heap::refuse_from) return true;
     if (heap::spare > 0) {
         --heap::spare;

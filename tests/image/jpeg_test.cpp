@@ -30,7 +30,8 @@ namespace {
 using fixture::Bytes;
 
 std::string write_jpeg(const std::string& name, int width, int height, int components,
-                       J_COLOR_SPACE space, const Bytes& pixels, bool progressive = false) {
+                       J_COLOR_SPACE space, const Bytes& pixels, bool progressive = false,
+                       bool arithmetic = false) {
     std::string path = death_test_dir::path() + "/" + name;
     FILE* f = fopen(path.c_str(), "wb");
     jpeg_compress_struct c;
@@ -47,6 +48,7 @@ std::string write_jpeg(const std::string& name, int width, int height, int compo
     // No chroma subsampling: upsampled chroma would blend the two bands where they meet.
     c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 1;
     if (progressive) jpeg_simple_progression(&c);
+    c.arith_code = arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&c, TRUE);
     while (c.next_scanline < c.image_height) {
         JSAMPROW row =
@@ -71,6 +73,31 @@ Bytes two_bands(int width, const Bytes& top, const Bytes& bottom) {
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < width; ++x) fixture::append(out, y < 16 ? top : bottom);
     return out;
+}
+
+Bytes file_bytes(const std::string& path) {
+    Bytes file;
+    if (FILE* in = fopen(path.c_str(), "rb")) {
+        for (int ch; (ch = getc(in)) != EOF;) file.push_back(uint8_t(ch));
+        fclose(in);
+    }
+    return file;
+}
+
+// Writes a frame header's (SOF0, SOF2, SOF9 or SOF10) height and width, big-endian after its
+// length and precision; false when the file has none.
+bool claim_size(Bytes& file, uint16_t width, uint16_t height) {
+    for (size_t i = 0; i + 9 < file.size(); ++i) {
+        const uint8_t m = file[i + 1];
+        if (file[i] == 0xFF && (m == 0xC0 || m == 0xC2 || m == 0xC9 || m == 0xCA)) {
+            file[i + 5] = uint8_t(height >> 8);
+            file[i + 6] = uint8_t(height);
+            file[i + 7] = uint8_t(width >> 8);
+            file[i + 8] = uint8_t(width);
+            return true;
+        }
+    }
+    return false;
 }
 
 int worst_difference(const Bytes& a, const Bytes& b) {
@@ -123,23 +150,32 @@ void limit_address_space() {
     setrlimit(RLIMIT_AS, &limit);
 }
 
-// A small file whose frame header claims a huge picture is refused from its header, before the
-// output or the library's whole-image coefficients (a progressive file keeps them all) are
-// allocated: with 256 MB to spare, trying would fail or end the program. Below the caps (the
-// last two) the file is still far too short to code a bit per block, and trying would hand out
-// a grey picture after taking 192 MB for the baseline one and 369 MB for the progressive one.
-TEST(JpegDeathTest, HugeClaimsOfSmallFilesRefusedAtHeader) {
+// A small file whose frame header claims a huge picture is refused before the output or the
+// library's whole-image coefficients (a progressive file keeps them all) are allocated: with
+// 256 MB to spare, trying would fail or end the program. Below the caps the file is still far
+// too short to code a bit per block, and trying would hand out a grey picture after taking
+// 192 MB for the baseline one and 369 MB for the progressive one; a sparse file's holes are no
+// data. An arithmetic-coded file can code a block in less than a bit: its data runs out in its
+// first scan, and it would otherwise decode to noise at the size claimed.
+TEST(JpegDeathTest, HugeClaimsOfSmallFilesRefused) {
     struct Case {
         const char* name;
         bool progressive;
         int components;
         uint16_t width, height;
+        bool arithmetic = false;
+        size_t padding = 0, hole = 0;
     } cases[] = {
         {"progressive 20000 by 20000", true, 3, 20000, 20000},
         {"progressive grey 16000 by 16000", true, 1, 16000, 16000},
+        // Enough bytes for a bit per block, but the coefficients alone would take 488 MiB.
+        {"progressive grey 16000 by 16000 of 520 KB", true, 1, 16000, 16000, false, 520000},
         {"baseline 16000 by 16000", false, 3, 16000, 16000},
         {"baseline 8000 by 8000", false, 3, 8000, 8000},
+        {"baseline 8000 by 8000, a sparse 1 MB", false, 3, 8000, 8000, false, 0, 1000000},
         {"progressive 6400 by 6400", true, 3, 6400, 6400},
+        {"arithmetic 8192 by 8192", false, 3, 8192, 8192, true},
+        {"arithmetic progressive grey 8192 by 8192", true, 1, 8192, 8192, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,22 +187,17 @@ TEST(JpegDeathTest, HugeClaimsOfSmallFilesRefusedAtHeader) {
                                       c.components,
                                       c.components == 1 ? JCS_GRAYSCALE : JCS_RGB,
                                       pixels,
-                                      c.progressive);
-        Bytes file;
-        if (FILE* in = fopen(path.c_str(), "rb")) {
-            for (int ch; (ch = getc(in)) != EOF;) file.push_back(uint8_t(ch));
-            fclose(in);
-        }
-        // The frame header (SOF0 or SOF2): length, precision, then height and width, big-endian.
-        size_t sof = 0;
-        for (size_t i = 0; i + 1 < file.size() && !sof; ++i)
-            if (file[i] == 0xFF && (file[i + 1] == 0xC0 || file[i + 1] == 0xC2)) sof = i;
-        ASSERT_NE(sof, 0u);
-        file[sof + 5] = uint8_t(c.height >> 8);
-        file[sof + 6] = uint8_t(c.height);
-        file[sof + 7] = uint8_t(c.width >> 8);
-        file[sof + 8] = uint8_t(c.width);
+                                      c.progressive,
+                                      c.arithmetic);
+        Bytes file = file_bytes(path);
+        ASSERT_TRUE(claim_size(file, c.width, c.height));
+        // Bytes after the end of the image, which the library never reads, still count as data
+        // the file holds; a sparse tail (`hole`) does not.
+        file.resize(file.size() + c.padding, 0);
         std::string lying = death_test_dir::write_file("lying.jpg", file);
+        if (c.hole > 0) {
+            ASSERT_EQ(truncate(lying.c_str(), off_t(file.size() + c.hole)), 0);
+        }
         EXPECT_EXIT(
             {
                 limit_address_space();
@@ -188,6 +219,70 @@ TEST(Jpeg, FlatPicturesDecodeThoughTheirDataIsLeast) {
         fixture::Result r = fixture::run(read_jpeg, path, pixels.size());
         ASSERT_EQ(r.status, IMAGE_OK);
         EXPECT_LE(worst_difference(r.pixels, pixels), 2);
+    }
+}
+
+// Every scan costs the library a sweep of the whole picture, so the number is bounded: a file of
+// 100 scans decodes, one of 101 is refused before any is decoded. The extra scans repeat the
+// last refinement scan of a progressive file, which the library takes with a warning.
+TEST(Jpeg, ScansPastTheBoundAreRefused) {
+    Bytes pixels = two_bands(16, {200}, {40});
+    const Bytes file = file_bytes(write_jpeg("scans.jpg", 16, 32, 1, JCS_GRAYSCALE, pixels, true));
+    size_t lastScan = 0, scans = 0;
+    for (size_t i = 0; i + 1 < file.size(); ++i)
+        if (file[i] == 0xFF && file[i + 1] == 0xDA) {
+            lastScan = i;
+            ++scans;
+        }
+    ASSERT_GT(scans, 1u);
+    ASSERT_EQ(file[file.size() - 2], 0xFF);
+    ASSERT_EQ(file[file.size() - 1], 0xD9);
+    const Bytes scan(file.begin() + long(lastScan), file.end() - 2);
+    const struct {
+        size_t scans;
+        int32_t status;
+    } cases[] = {{100, IMAGE_OK}, {101, IMAGE_UNSUPPORTED}, {3000, IMAGE_UNSUPPORTED}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scans);
+        Bytes many(file.begin(), file.end() - 2);
+        for (size_t k = scans; k < c.scans; ++k) fixture::append(many, scan);
+        fixture::append(many, {0xFF, 0xD9});
+        fixture::Result r =
+            fixture::run(read_jpeg, fixture::write_file("scans.jpg", many), pixels.size());
+        ASSERT_EQ(r.status, c.status);
+        if (c.status == IMAGE_OK) {
+            EXPECT_LE(worst_difference(r.pixels, pixels), 4);
+        }
+    }
+}
+
+// A real photo cut short still decodes as the library makes it, grey where its data is missing:
+// a baseline one cut in its only scan, and any cut after its first scan, arithmetic-coded ones
+// included. An arithmetic-coded file cut in its first scan is refused (the case above).
+TEST(Jpeg, PhotosCutShortDecodeAsTheLibraryMakesThem) {
+    const int side = 128;
+    Bytes pixels(size_t(side) * side * 3);
+    uint32_t noise = 1;
+    for (uint8_t& p : pixels) p = uint8_t((noise = noise * 1103515245u + 12345u) >> 24);
+    const struct {
+        const char* name;
+        bool progressive, arithmetic;
+        double kept;  // the share of the file left
+    } cases[] = {
+        {"baseline", false, false, 0.75},
+        {"progressive", true, false, 0.75},
+        {"arithmetic progressive", true, true, 0.9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes file = file_bytes(
+            write_jpeg("photo.jpg", side, side, 3, JCS_RGB, pixels, c.progressive, c.arithmetic));
+        file.resize(size_t(double(file.size()) * c.kept));
+        fixture::Result r =
+            fixture::run(read_jpeg, fixture::write_file("cut.jpg", file), pixels.size());
+        ASSERT_EQ(r.status, IMAGE_OK);
+        EXPECT_EQ(r.width, uint32_t(side));
+        EXPECT_EQ(r.height, uint32_t(side));
     }
 }
 

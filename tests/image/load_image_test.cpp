@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -145,13 +153,91 @@ TEST(LoadImage, BackslashesInAPathAreDirectorySeparators) {
     EXPECT_EQ(tga.pixels, (Bytes{3, 2, 1}));
 }
 
-TEST(LoadImage, ADirectoryCannotBeOpened) {
-    std::string dir = fixture::scratch_dir() + "/folder.tga";
+// Only regular files are read: a FIFO would block open() until a writer came, a device never
+// ends, and a directory or socket is no file at all. Every reader refuses each of them before it
+// can block; a reader that blocked would be ended by the alarm, failing the test.
+TEST(LoadImage, OnlyRegularFilesAreOpened) {
+    const std::string dir = fixture::scratch_dir() + "/not-files";
     mkdir(dir.c_str(), 0755);
-    EXPECT_EQ(fixture::run(load_image, dir, 0).status, IMAGE_OPEN_FAILED);
-    std::string dds_dir = fixture::scratch_dir() + "/folder.dds";
-    mkdir(dds_dir.c_str(), 0755);
-    EXPECT_EQ(fixture::run(load_image, dds_dir, 0).status, IMAGE_OPEN_FAILED);
+    const int socketFd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socketFd, 0);
+    const struct {
+        const char* kind;
+        bool (*make)(const std::string& path, int socketFd);
+    } kinds[] = {
+        {"directory", [](const std::string& p, int) { return mkdir(p.c_str(), 0755) == 0; }},
+        {"FIFO", [](const std::string& p, int) { return mkfifo(p.c_str(), 0644) == 0; }},
+        {"link to /dev/zero",
+         [](const std::string& p, int) { return symlink("/dev/zero", p.c_str()) == 0; }},
+        {"socket",
+         [](const std::string& p, int fd) {
+             sockaddr_un address = {};
+             address.sun_family = AF_UNIX;
+             if (p.size() >= sizeof address.sun_path) return false;
+             std::memcpy(address.sun_path, p.c_str(), p.size() + 1);
+             return bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+         }},
+    };
+    const char* const extensions[] = {".tga", ".pcx", ".bmp", ".jpg", ".png", ".gif", ".dds"};
+    // Each kind under the first reader's name, and under the others' through links to it.
+    std::vector<std::pair<std::string, std::string>> paths;  // kind, path
+    for (const auto& k : kinds) {
+        const std::string first = dir + "/" + std::to_string(paths.size()) + extensions[0];
+        ASSERT_TRUE(k.make(first, socketFd)) << k.kind;
+        paths.emplace_back(k.kind, first);
+        for (size_t e = 1; e < std::size(extensions); ++e) {
+            const std::string path = dir + "/" + std::to_string(paths.size()) + extensions[e];
+            ASSERT_EQ(symlink(first.c_str(), path.c_str()), 0) << path;
+            paths.emplace_back(k.kind, path);
+        }
+    }
+    alarm(20);
+    for (const auto& [kind, path] : paths)
+        EXPECT_EQ(fixture::run(load_image, path, 0).status, IMAGE_OPEN_FAILED)
+            << kind << " as " << path;
+    alarm(0);
+    close(socketFd);
+}
+
+long peak_resident_kib() {
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The readers that parse from memory map their file, and look at the header before the pixels:
+// a sparse file of 2 GiB whose header is refused costs a page or two, not 2 GiB of memory. Each
+// header claims a picture of 65535 by 65535, above the buffer cap.
+TEST(LoadImage, AHugeFileCostsOnlyWhatItsHeaderNeeds) {
+    Bytes bmp(54, 0);
+    fixture::put16(bmp, 18, 0xFFFF);
+    fixture::put16(bmp, 22, 0xFFFF);
+    fixture::put16(bmp, 28, 24);
+    Bytes tga(18, 0);
+    tga[2] = 2;
+    fixture::put16(tga, 12, 0xFFFF);
+    fixture::put16(tga, 14, 0xFFFF);
+    tga[16] = 24;
+    Bytes pcx(128, 0);
+    pcx[0] = 10;
+    pcx[1] = 5;
+    pcx[2] = 1;
+    pcx[3] = 8;
+    fixture::put16(pcx, 8, 0xFFFE);
+    fixture::put16(pcx, 10, 0xFFFE);
+    pcx[65] = 3;
+    fixture::put16(pcx, 66, 0xFFFF);
+    const std::pair<const char*, Bytes> files[] = {
+        {"huge.bmp", bmp}, {"huge.tga", tga}, {"huge.pcx", pcx}};
+    const off_t hugeSize = off_t(2) << 30;
+    for (const auto& [name, header] : files) {
+        const std::string path = fixture::write_file(name, header);
+        ASSERT_EQ(truncate(path.c_str(), hugeSize), 0) << name;
+        const long before = peak_resident_kib();
+        EXPECT_EQ(fixture::run(load_image, path, 0).status, IMAGE_UNSUPPORTED) << name;
+        EXPECT_LT(peak_resident_kib() - before, 64 * 1024) << name << ": KiB more at the peak";
+        std::remove(path.c_str());
+    }
 }
 
 }  // namespace

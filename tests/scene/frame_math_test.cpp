@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/windows_types.h"
@@ -14,6 +15,7 @@
 #include "scene/frame_clock.h"
 #include "scene/particle_system.h"
 #include "scene/projector.h"
+#include "scene/scene_frame.h"
 #include "scene/scene_setup.h"
 #include "scene/shadow_matrix.h"
 #include "scene/spot_light.h"
@@ -234,6 +236,33 @@ TEST_F(DrawTextTest, HighBytesAreCellsNotSignedIndices) {
     auto calls = drawing();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls[0], glrec::Call("glTexCoord2f", {0.9375, 0.9375}));
+}
+
+// The picture in a window of any shape keeps the display's 4:3, as large as fits and centred.
+TEST(PictureRect, LargestCentredRectangleOfTheDisplaysShape) {
+    const struct {
+        int clientWidth, clientHeight;
+        PictureRect expected;  // x, y from the bottom left, width, height
+    } cases[] = {
+        {1024, 768, {0, 0, 1024, 768}},      // the display's own size: the whole window
+        {800, 600, {0, 0, 800, 600}},        // any 4:3 size likewise
+        {1280, 1024, {0, 32, 1280, 960}},    // 5:4: bars above and below
+        {1920, 1080, {240, 0, 1440, 1080}},  // 16:9: bars left and right
+        {1366, 768, {171, 0, 1024, 768}},    // an odd bar width: the odd pixel on the right
+        {1280, 1023, {0, 31, 1280, 960}},    // and on the top (OpenGL counts from the bottom)
+        {1025, 768, {0, 0, 1024, 768}},      // one column over: 1024 wide, no x offset
+        {100, 2000, {0, 962, 100, 75}},      // very tall
+        {1, 1, {0, 0, 1, 1}},                // rounded to the nearest pixel, never to 0
+        {0, 0, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.clientWidth) + "x" + std::to_string(c.clientHeight));
+        const PictureRect r = pictureRect(c.clientWidth, c.clientHeight, 1024, 768);
+        EXPECT_EQ(r.x, c.expected.x);
+        EXPECT_EQ(r.y, c.expected.y);
+        EXPECT_EQ(r.width, c.expected.width);
+        EXPECT_EQ(r.height, c.expected.height);
+    }
 }
 
 TEST(SceneParticles, TunedValuesOverTheConstructors) {

@@ -9,6 +9,9 @@
 //                                                  by phase, then the set-up's parts apart
 //   --passes 1,2,4 (with --times or --frames)      draws only the passes listed, numbered as
 //                                                  the demo's keys F1 to F5
+//   --size WxH, --samples N (with --times or --frames)
+//                                                  another window size, the picture kept 4:3
+//                                                  inside it; a multisampled pixel format
 // Like the demo it reads ../Textures relative to the working directory.
 #include <GL/gl.h>
 
@@ -22,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/required_extensions.h"
 #include "glext/gl_extensions.h"
 #include "image/image.h"
@@ -43,6 +47,8 @@ namespace {
 constexpr int captureWidth = sceneDisplayWidth;
 constexpr int captureHeight = sceneDisplayHeight;
 constexpr float captureStep = 1.0f / 60;
+// Up to what a frame's pixels and its PNG row buffer take comfortably.
+constexpr int largestSide = 8192;
 
 struct CaptureTime {
     std::string text;  // as given, for the file name
@@ -99,6 +105,20 @@ bool parsePasses(const char* list, bool passOn[scenePassCount]) {
     return true;
 }
 
+// "WxH": two whole numbers from 1 to largestSide.
+bool parseSize(const char* text, int& width, int& height) {
+    char* rest = nullptr;
+    const long w = std::strtol(text, &rest, 10);
+    if (rest == text || *rest != 'x') return false;
+    const char* second = rest + 1;
+    const long h = std::strtol(second, &rest, 10);
+    if (rest == second || *rest != '\0') return false;
+    if (w < 1 || h < 1 || w > largestSide || h > largestSide) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
 int captureTimes(const platform::HiddenGlWindow& window, SceneState& scene,
                  const std::vector<CaptureTime>& times, const std::string& prefix) {
     FrameState state;
@@ -107,7 +127,7 @@ int captureTimes(const platform::HiddenGlWindow& window, SceneState& scene,
         renderSceneFrame(scene, state, frame == 0 ? 0 : captureStep);
         for (; next < times.size() && times[next].frame == frame; ++next) {
             std::string path = prefix + "-" + times[next].text + ".png";
-            if (!writeFramePng(path.c_str(), captureWidth, captureHeight)) {
+            if (!writeFramePng(path.c_str(), scene.m_clientWidth, scene.m_clientHeight)) {
                 std::fprintf(stderr, "gobo-capture: cannot write %s\n", path.c_str());
                 return 1;
             }
@@ -203,12 +223,13 @@ int measureStartUp(double mainStart, double windowReady, double extensionsReady,
 }
 
 const char usageText[] =
-    "usage: gobo-capture --times T1,T2,... --out PREFIX [--passes P1,P2,...]\n"
-    "       gobo-capture --frames N [--passes P1,P2,...]\n"
-    "       gobo-capture --frames N --pass-costs\n"
+    "usage: gobo-capture --times T1,T2,... --out PREFIX [--passes P1,P2,...] [WINDOW]\n"
+    "       gobo-capture --frames N [--passes P1,P2,...] [WINDOW]\n"
+    "       gobo-capture --frames N --pass-costs [WINDOW]\n"
     "       gobo-capture --startup\n"
     "       gobo-capture --help | --version\n"
-    "Runs gobo's own scene set-up and frame in a hidden 1024x768 window; needs no display.\n"
+    "Runs gobo's own scene set-up and frame in a hidden window, 1024x768 unless --size\n"
+    "says otherwise; needs no display.\n"
     "  --times T1,T2,... --out PREFIX\n"
     "        steps the scene at 1/60 s from 0 and writes PREFIX-<T>.png of the frame at\n"
     "        each elapsed time T (seconds, as written)\n"
@@ -222,6 +243,11 @@ const char usageText[] =
     "  --frames N --pass-costs\n"
     "        N frames alternating between every pass and every pass but one; prints each\n"
     "        pass's median cost per frame\n"
+    "  WINDOW: --size WxH, --samples N\n"
+    "        --size draws in a W by H window (1 to 8192 each; 1024x768 by default), the\n"
+    "        picture in the largest 4:3 rectangle inside it, centred, with black bars, as\n"
+    "        the demo draws it full screen; --samples N asks for N samples per pixel (2 to\n"
+    "        32) for smoother edges and says on the standard error when the driver has none\n"
     "  --startup\n"
     "        the time from main to the first frame swapped, by phase, then the set-up's\n"
     "        parts one by one; gobo-startup-peer, beside it, opens the same window and\n"
@@ -269,6 +295,7 @@ int main(int argc, char** argv) {
     }
     bool passOn[scenePassCount] = {true, true, true, true, true};
     bool passesGiven = false, passCosts = false;
+    int width = captureWidth, height = captureHeight, samples = 0;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--pass-costs") {
@@ -283,6 +310,15 @@ int main(int argc, char** argv) {
             if (!parseTimes(argv[++i], times)) return usage();
         } else if (arg == "--out") {
             prefix = argv[++i];
+        } else if (arg == "--size") {
+            if (!parseSize(argv[++i], width, height)) return usage();
+        } else if (arg == "--samples") {
+            char* rest = nullptr;
+            const char* text = argv[++i];
+            const long n = std::strtol(text, &rest, 10);
+            if (rest == text || *rest != '\0' || n < fewestSamples || n > mostSamples)
+                return usage();
+            samples = static_cast<int>(n);
         } else if (arg == "--frames") {
             frames = std::strtol(argv[++i], nullptr, 10);
             if (frames <= 0) return usage();
@@ -294,9 +330,17 @@ int main(int argc, char** argv) {
     // The costs are measured against every pass; a chosen set would leave them without a base.
     if (passCosts && (frames == 0 || passesGiven)) return usage();
 
-    platform::HiddenGlWindow window(captureWidth, captureHeight);
+    platform::requestSamples(samples);
+    platform::HiddenGlWindow window(width, height);
     if (!windowUsable(window) || !loadExtensions(window)) return 1;
+    if (samples && platform::contextSamples() < samples)
+        std::fprintf(stderr,
+                     "gobo-capture: the driver has no pixel format with %d samples per pixel; "
+                     "drawing without multisampling\n",
+                     samples);
     SceneState scene;
+    scene.m_clientWidth = width;
+    scene.m_clientHeight = height;
     setUpScene(scene);
     std::copy(passOn, passOn + scenePassCount, scene.m_passOn);
     int status = passCosts ? measurePassCosts(window, scene, frames)

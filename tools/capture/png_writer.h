@@ -1,4 +1,4 @@
-// Writes the current read buffer's pixels as an RGB PNG file.
+// Writes the frame in the current read buffer, as the swap would show it, as an RGB PNG file.
 #pragma once
 
 bool writeFramePng(const char* path, int width, int height);
