@@ -149,9 +149,14 @@ struct LayerCursor {
     HWND window = nullptr;             // the window SetCursorPos last put it in
     bool warpPending = false;          // the server's own motion event for that warp is to come
     int warpX = 0, warpY = 0;
-    bool rawSeen = false;       // the device's motion is followed by the motion event it causes,
-    unsigned long rawTime = 0;  // with the same time
-    Uint32 buttons = 0;         // SDL button masks, held now
+    // Where the server last said the pointer was, and the device motion last added: the motion
+    // event that motion causes comes next, with the same time, and tells whether it was motion
+    // at all (XTest's moves to a place come as raw motion carrying the place).
+    double pointerX = 0, pointerY = 0;
+    bool rawPending = false;
+    unsigned long rawTime = 0;
+    double rawX = 0, rawY = 0;
+    Uint32 buttons = 0;  // SDL button masks, held now
 };
 LayerCursor cursor;
 
@@ -182,6 +187,8 @@ Uint32 buttonMask(int xButton) {
 }
 
 void pointerButton(const platform::XPointerEvent& e) {
+    cursor.pointerX = e.rootX;
+    cursor.pointerY = e.rootY;
     if (!platform::cursorHidden()) {
         cursor.x = e.rootX;
         cursor.y = e.rootY;
@@ -201,15 +208,32 @@ void pointerButton(const platform::XPointerEvent& e) {
     platform::queueMessage(pointerMessage(hwnd, message, rounded(cursor.x), rounded(cursor.y)));
 }
 
+// Whether the device motion just added is what moved the pointer to where the event says: from
+// where it was by that much, stopped by the screen's edge.
+bool movedByRawMotion(const platform::XPointerEvent& e) {
+    const double x = std::clamp(cursor.pointerX + cursor.rawX, 0.0, e.screenWidth - 1.0);
+    const double y = std::clamp(cursor.pointerY + cursor.rawY, 0.0, e.screenHeight - 1.0);
+    return std::fabs(x - e.rootX) <= 0.5 && std::fabs(y - e.rootY) <= 0.5;
+}
+
 void pointerMotion(const platform::XPointerEvent& e) {
-    const bool causedByRawMotion = cursor.rawSeen && e.time == cursor.rawTime;
+    const bool causedByRaw = cursor.rawPending && e.time == cursor.rawTime;
+    const bool rawWasMotion = causedByRaw && movedByRawMotion(e);
+    cursor.rawPending = false;
+    cursor.pointerX = e.rootX;
+    cursor.pointerY = e.rootY;
     if (platform::cursorHidden()) {
         // The hidden cursor has already moved by the motion; what is left is a warp's own event,
-        // or a device that puts the pointer at a place (a tablet, or a test's absolute move).
-        if (causedByRawMotion) return;
-        if (cursor.warpPending &&
-            rounded(e.rootX) == std::clamp(cursor.warpX, 0, std::max(e.screenWidth - 1, 0)) &&
-            rounded(e.rootY) == std::clamp(cursor.warpY, 0, std::max(e.screenHeight - 1, 0))) {
+        // or a device that puts the pointer at a place (a tablet, or a test's move to a place).
+        if (rawWasMotion) return;
+        if (causedByRaw) {
+            cursor.x -= cursor.rawX;
+            cursor.y -= cursor.rawY;
+        } else if (cursor.warpPending &&
+                   rounded(e.rootX) ==
+                       std::clamp(cursor.warpX, 0, std::max(e.screenWidth - 1, 0)) &&
+                   rounded(e.rootY) ==
+                       std::clamp(cursor.warpY, 0, std::max(e.screenHeight - 1, 0))) {
             cursor.warpPending = false;
             return;
         }
@@ -223,10 +247,12 @@ void pointerMotion(const platform::XPointerEvent& e) {
 void pointerEvent(const platform::XPointerEvent& e) {
     switch (e.kind) {
     case platform::XPointerEvent::RawMotion:
-        cursor.rawSeen = true;
-        cursor.rawTime = e.time;
         // A shown cursor is where the pointer is, which its motion event tells.
         if (!platform::cursorHidden()) return;
+        cursor.rawPending = true;
+        cursor.rawTime = e.time;
+        cursor.rawX = e.dx;
+        cursor.rawY = e.dy;
         cursor.x += e.dx;
         cursor.y += e.dy;
         platform::markMouseMoved(windowUnderCursor());
@@ -373,6 +399,8 @@ void placeCursor(int x, int y) {
 void cursorShownAt(int x, int y) {
     cursor.x = x;
     cursor.y = y;
+    cursor.pointerX = x;
+    cursor.pointerY = y;
     cursor.warpPending = false;
 }
 
