@@ -1,6 +1,17 @@
 #include "glext/gl_extensions.h"
 
+#include <cstdint>
+
 namespace glext {
+
+// Some Windows drivers answer 1, 2, 3 or -1 rather than null for a function they do not have;
+// none of those is an address a function can live at.
+PROC ExtensionLoader::entryPoint(const char* name) {
+    const PROC address = procAddress(name);
+    const std::intptr_t value = reinterpret_cast<std::intptr_t>(address);
+    if (value == 1 || value == 2 || value == 3 || value == -1) return nullptr;
+    return address;
+}
 
 // Sets the row's flag and says whether the row's own entry points are to be fetched.
 bool ExtensionLoader::probe(Search search, HDC hdc, bool& flag, const char* extension,
@@ -16,7 +27,7 @@ bool ExtensionLoader::probe(Search search, HDC hdc, bool& flag, const char* exte
         if (flag) return true;
         // OpenGL 1.2 made 3D textures core; a driver that no longer lists the extension still
         // exports the function, which takes the same arguments.
-        glTexImage3DEXT = reinterpret_cast<PFNGLTEXIMAGE3DEXTPROC>(procAddress("glTexImage3D"));
+        glTexImage3DEXT = reinterpret_cast<PFNGLTEXIMAGE3DEXTPROC>(entryPoint("glTexImage3D"));
         flag = glTexImage3DEXT != nullptr;
         return false;
     case Search::BlendEquation:
@@ -41,7 +52,7 @@ void ExtensionLoader::loadGlExtensions(HDC hdc) {
     bool fetchRow = false;
 #define GLEXT_LOAD_ROW(search, flag, ...) fetchRow = probe(Search::search, hdc, flag, __VA_ARGS__);
 #define GLEXT_LOAD_FN(type, name) \
-    if (fetchRow) name = reinterpret_cast<type>(procAddress(#name));
+    if (fetchRow) name = reinterpret_cast<type>(entryPoint(#name));
     GLEXT_TABLE(GLEXT_LOAD_ROW, GLEXT_LOAD_FN)
 #undef GLEXT_LOAD_ROW
 #undef GLEXT_LOAD_FN

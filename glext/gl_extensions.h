@@ -40,6 +40,7 @@ typedef void(APIENTRYP PFNGLDELETEOBJECTBUFFERATIPROC)(GLuint buffer);
         FN(::glext::PFNWGLGETEXTENSIONSSTRINGARBPROC, wglGetExtensionsStringARB)                   \
     ROW(Gl, hasArbMultitexture, "GL_ARB_multitexture")                                             \
         FN(PFNGLACTIVETEXTUREARBPROC, glActiveTextureARB)                                          \
+        FN(PFNGLCLIENTACTIVETEXTUREARBPROC, glClientActiveTextureARB)                              \
         FN(PFNGLMULTITEXCOORD2FARBPROC, glMultiTexCoord2fARB)                                      \
         FN(PFNGLMULTITEXCOORD2FVARBPROC, glMultiTexCoord2fvARB)                                    \
         FN(PFNGLMULTITEXCOORD3FARBPROC, glMultiTexCoord3fARB)                                      \
@@ -314,6 +315,8 @@ private:
     const char* wglString(HDC hdc);
     bool probe(Search search, HDC hdc, bool& flag, const char* extension,
                const char* alternative = nullptr);
+    // The driver's address for the name, or null for one it does not export.
+    PROC entryPoint(const char* name);
 
     ExtensionStringFn extensionString;
     ProcAddressFn procAddress;

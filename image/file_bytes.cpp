@@ -37,8 +37,7 @@ int32_t read_into_heap(HANDLE file, DWORD size, FileBytes* bytes) {
 
 int32_t read_file_bytes(const char* path, FileBytes* bytes) {
     *bytes = FileBytes();
-    HANDLE file =
-        CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = open_disk_file(path);
     if (file == INVALID_HANDLE_VALUE) return IMAGE_OPEN_FAILED;
     BY_HANDLE_FILE_INFORMATION info = {};
     if (!GetFileInformationByHandle(file, &info)) {

@@ -97,39 +97,62 @@ bool image_filter(unsigned char** pixels, uint32_t* width, uint32_t* height, uin
 
 namespace {
 
-// The RGB encoding of the normal (gx, gy, 256) / |(gx, gy, 256)| for Sobel differences gx, gy.
-inline void encode_normal(unsigned char* out, int gx, int gy) {
-    // 1044480 = 255 * 4096: d is 255/|n| in 12-bit fixed point for n = (gx, gy, 256).
-    const int d = int(1044480.0 / std::sqrt(double(gx * gx + gy * gy + 65536)));
+// 255 / |(gx, gy, 256)| in 12-bit fixed point (1044480 = 255 * 4096), from gx^2 + gy^2.
+inline int normal_scale(int squares) { return int(1044480.0 / std::sqrt(double(squares + 65536))); }
+
+// The RGB encoding of the normal (gx, gy, 256) / |(gx, gy, 256)| for Sobel differences gx, gy,
+// whose normal_scale is d.
+inline void encode_scaled_normal(unsigned char* out, int gx, int gy, int d) {
     out[0] = (unsigned char)((d * gx + 1044480) >> 13);
     out[1] = (unsigned char)((d * gy + 1044480) >> 13);
     out[2] = (unsigned char)((d + 4080) >> 5);
 }
+
+inline void encode_normal(unsigned char* out, int gx, int gy) {
+    encode_scaled_normal(out, gx, gy, normal_scale(gx * gx + gy * gy));
+}
+
+// normal_scale of the gentle slopes that make up most of a height map (gx^2 + gy^2 below the
+// table's size), each worked out the first time it is met; 0 until then, which no scale is.
+struct ScaleTable {
+    static constexpr int size = 65536;
+    unsigned short* scales =
+        static_cast<unsigned short*>(std::calloc(size, sizeof(unsigned short)));
+    ~ScaleTable() { std::free(scales); }
+
+    void encode(unsigned char* out, int gx, int gy) {
+        const int squares = gx * gx + gy * gy;
+        if (squares >= size || scales == nullptr) return encode_normal(out, gx, gy);
+        unsigned short& d = scales[squares];
+        if (d == 0) d = (unsigned short)normal_scale(squares);
+        encode_scaled_normal(out, gx, gy, d);
+    }
+};
 
 // One row of normals from the height rows above, at and below it (the row itself where the
 // image ends), columns clamped at both ends. Per column c, v[c] = up + 2 mid + down and
 // e[c] = up - down; then gx = v[x - 1] - v[x + 1] and gy = e[x - 1] + 2 e[x] + e[x + 1], the
 // Sobel sums of height_to_normal regrouped so that each column is summed once.
 void normal_row(unsigned char* out, const unsigned char* up, const unsigned char* mid,
-                const unsigned char* down, uint32_t w) {
+                const unsigned char* down, uint32_t w, ScaleTable& table) {
     auto v = [&](uint32_t c) { return int(up[c]) + 2 * int(mid[c]) + int(down[c]); };
     auto e = [&](uint32_t c) { return int(up[c]) - int(down[c]); };
     if (w == 0) return;
     if (w == 1) {
-        encode_normal(out, 0, 4 * e(0));
+        table.encode(out, 0, 4 * e(0));
         return;
     }
     // The clamped left edge repeats column 0 as its own left neighbour.
     int vl = v(0), el = e(0), vc = vl, ec = el;
     for (uint32_t x = 0; x + 1 < w; ++x, out += 3) {
         const int vr = v(x + 1), er = e(x + 1);
-        encode_normal(out, vl - vr, el + 2 * ec + er);
+        table.encode(out, vl - vr, el + 2 * ec + er);
         vl = vc;
         el = ec;
         vc = vr;
         ec = er;
     }
-    encode_normal(out, vl - vc, el + 3 * ec);  // the right edge, its own right neighbour
+    table.encode(out, vl - vc, el + 3 * ec);  // the right edge, its own right neighbour
 }
 
 }  // namespace
@@ -144,11 +167,12 @@ bool image_height_to_normals(unsigned char** pixels, uint32_t* width, uint32_t* 
     unsigned char* output = alloc_pixels(outBytes);
     if (output == nullptr) return false;
     const unsigned char* src = *pixels;
+    ScaleTable table;
     for (uint32_t y = 0; y < h; ++y) {
         const unsigned char* mid = src + y * row;
         const unsigned char* up = y > 0 ? mid - row : mid;
         const unsigned char* down = y + 1 < h ? mid + row : mid;
-        normal_row(output + y * row * 3, up, mid, down, w);
+        normal_row(output + y * row * 3, up, mid, down, w, table);
     }
     std::free(*pixels);
     *pixels = output;

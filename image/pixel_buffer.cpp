@@ -1,7 +1,10 @@
 #include "image/pixel_buffer.h"
 
+// Where there is no madvise, the pages arrive one fault at a time.
+#if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,8 +3,9 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
+
+#include "math/crt_rand.h"
 
 inline float square(float x) { return x * x; }
 
@@ -21,12 +22,11 @@ inline float fast_inv_sqrt(float x) {
 }
 
 // A random value in [centre - spread, centre + spread], denser near the centre: u is uniform in
-// [-1, 1] and u * |u| keeps its sign while pulling it in. Draws exactly one rand() value per call;
-// the generator is never seeded, so every run sees the same sequence.
+// [-1, 1] and u * |u| keeps its sign while pulling it in. Draws exactly one crtRand() value per
+// call; the generator is never seeded, so every run sees the same sequence.
 inline float randomRange(float centre, float spread) {
     const float inverseRandMax = 3.0518509e-05f;  // the float nearest to 1/32767
-    // glibc's rand() runs to 2^31 - 1, not to 32767 as the scale assumes; its low 15 bits give
-    // the 0..32767 draw the scale is made for.
-    float u = float(std::rand() & 0x7FFF) * inverseRandMax * 2.0f - 1.0f;
+    // Windows' rand() on every platform: glibc's runs to 2^31 - 1 and draws another sequence.
+    float u = float(crtRand()) * inverseRandMax * 2.0f - 1.0f;
     return centre + spread * u * std::fabs(u);
 }

@@ -10,10 +10,12 @@
 #include <x86intrin.h>
 #endif
 
+#ifndef _WIN32
 // A monotonic nanosecond clock: the frequency is always 1,000,000,000 and the counter never goes
-// back. Both always succeed.
+// back. Both always succeed. (On Windows these are kernel32's.)
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
+#endif
 
 // The processor's time-stamp counter. Away from x86 it is the performance counter's nanoseconds,
 // so that a tick rate calibrated against the performance counter still holds.

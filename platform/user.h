@@ -1,9 +1,12 @@
 // The Windows user-interface functions gobo calls: the cursor, window geometry, the message
-// queue, message boxes and display modes. Windows are SDL windows; the queue is the layer's own,
-// fed from SDL's events (see platform/input_events.cpp for how those become messages).
+// queue, message boxes and display modes. On Windows they are user32's own. Elsewhere windows
+// are SDL windows and the queue is the layer's own, fed from SDL's events (see
+// platform/linux/input_events.cpp for how those become messages).
 #pragma once
 
 #include "platform/windows_types.h"
+
+#ifndef _WIN32
 
 // ---- cursor --------------------------------------------------------------------------------
 // Windows' display counter: starts at 0, ShowCursor(TRUE) adds one, ShowCursor(FALSE) takes one
@@ -76,3 +79,5 @@ BOOL EnumDisplaySettings(LPCSTR lpszDeviceName, DWORD iModeNum, DEVMODE* lpDevMo
 // The desktop mode comes back by itself however the program ends: a normal return, exit() from
 // anywhere, or the main window's destruction.
 LONG ChangeDisplaySettings(DEVMODE* lpDevMode, DWORD dwFlags);
+
+#endif  // _WIN32

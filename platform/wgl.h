@@ -4,6 +4,13 @@
 
 #include "platform/windows_types.h"
 
+// Why the last wglCreateContext returned null, as the system and the driver said it ("" after
+// one that succeeded). Windows gives an error code; the reason in words is what a user can act
+// on. Where wglCreateContext is Windows' own, the reason is that of the thread's last error.
+const char* wglCreateContextFailure();
+
+#ifndef _WIN32
+
 // A device context for the window, valid until ReleaseDC; null for a window that does not exist.
 HDC GetDC(HWND hWnd);
 int ReleaseDC(HWND hWnd, HDC hDC);
@@ -16,9 +23,6 @@ BOOL SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* ppfd);
 // A compatibility-profile context for the device context's window. Creating it does not make it
 // current, as on Windows.
 HGLRC wglCreateContext(HDC hdc);
-// Why the last wglCreateContext returned null, as SDL and the driver said it ("" after one that
-// succeeded). Windows would give an error code; the reason in words is what a user can act on.
-const char* wglCreateContextFailure();
 // wglMakeCurrent(NULL, NULL) makes no context current.
 BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc);
 BOOL wglDeleteContext(HGLRC hglrc);
@@ -30,3 +34,5 @@ PROC wglGetProcAddress(LPCSTR name);
 
 // Shows the back buffer of the device context's window.
 BOOL SwapBuffers(HDC hdc);
+
+#endif  // _WIN32

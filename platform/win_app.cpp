@@ -1,8 +1,7 @@
-// The application object, its message loop and the start-up that runs it.
+// The application object and its message loop, alike on both back ends: the queue is Windows'
+// own on Windows and the layer's own elsewhere. AfxWinMain, which starts it, is each back end's.
 #include "platform/afxwin.h"
-#include "platform/sdl_backend.h"
 
-#include <cstdio>
 #include <limits>
 
 namespace {
@@ -30,6 +29,9 @@ BOOL CWinApp::OnIdle(LONG) { return FALSE; }
 
 int CWinApp::ExitInstance() { return m_exitCode; }
 
+// Messages are dispatched untranslated, as the program reads keys only from WM_KEYDOWN and its
+// kin: on Windows, without TranslateMessage no WM_SYSCHAR is made, whose default processing
+// would beep at Alt+Enter. GetMessage's -1 (a failure Windows can report) ends the loop too.
 int CWinApp::Run() {
     bool idle = true;
     LONG idleCount = 0;
@@ -38,13 +40,13 @@ int CWinApp::Run() {
         while (idle && !PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
             if (!OnIdle(idleCount)) idle = false;
             // Frames follow each other for as long as no message comes, which at a thousand a
-            // second passes the range of LONG (32 bits, as on Windows) in under a month: the count
-            // stays at its top instead.
+            // second passes the range of LONG in under a month: the count stays at its top.
             if (idleCount < std::numeric_limits<LONG>::max()) ++idleCount;
         }
         do {
-            if (!GetMessage(&msg, nullptr, 0, 0)) {
-                m_exitCode = static_cast<int>(msg.wParam);
+            const BOOL got = GetMessage(&msg, nullptr, 0, 0);
+            if (got == 0 || got == -1) {
+                m_exitCode = got == 0 ? static_cast<int>(msg.wParam) : 1;
                 return ExitInstance();
             }
             DispatchMessage(&msg);
@@ -52,23 +54,4 @@ int CWinApp::Run() {
             idleCount = 0;
         } while (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
     }
-}
-
-int AfxWinMain(int argc, char** argv) {
-    CWinApp* app = AfxGetApp();
-    if (!app) return 1;
-    app->m_argc = argc;
-    app->m_argv = argv;
-    if (!app->InitApplication()) {
-        const int result = app->ExitInstance();
-        platform::shutDownVideo();
-        return result;
-    }
-    if (!platform::videoReady()) {
-        std::fprintf(stderr, "cannot start the video system: %s\n", SDL_GetError());
-        return 1;
-    }
-    const int result = app->InitInstance() ? app->Run() : app->ExitInstance();
-    platform::shutDownVideo();
-    return result;
 }

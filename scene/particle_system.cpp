@@ -165,24 +165,31 @@ Vector4 ParticleSystem::colorAt(const Particle& p) const {
 }
 
 void ParticleSystem::draw(Vector3 right, Vector3 up, int unit) const {
-    const GLenum target = GL_TEXTURE0_ARB + unit;
-    glBegin(GL_QUADS);
-    for (int i = 0; i < particles.elementCount; ++i) {
+    const int count = particles.elementCount;
+    if (vertices.slotCount < 4 * count) vertices.resize(4 * particles.slotCount);
+    ParticleVertex* v = vertices.elements;
+    for (int i = 0; i < count; ++i) {
         const Particle& p = particles.elements[i];
-        Vector4 color = colorAt(p);
-        glColor4fv(&color.x);
-        Vector3 corner = p.position + p.radius * (up - right);
-        glext::glMultiTexCoord2fARB(target, 0, 0);
-        glVertex3fv(&corner.x);
-        corner = p.position + p.radius * (right + up);
-        glext::glMultiTexCoord2fARB(target, 1, 0);
-        glVertex3fv(&corner.x);
-        corner = p.position + p.radius * (right - up);
-        glext::glMultiTexCoord2fARB(target, 1, 1);
-        glVertex3fv(&corner.x);
-        corner = p.position + p.radius * (-right - up);
-        glext::glMultiTexCoord2fARB(target, 0, 1);
-        glVertex3fv(&corner.x);
+        const Vector4 color = colorAt(p);
+        *v++ = ParticleVertex{p.position + p.radius * (up - right), color, 0, 0};
+        *v++ = ParticleVertex{p.position + p.radius * (right + up), color, 1, 0};
+        *v++ = ParticleVertex{p.position + p.radius * (right - up), color, 1, 1};
+        *v++ = ParticleVertex{p.position + p.radius * (-right - up), color, 0, 1};
     }
-    glEnd();
+    // One call for every quad: the driver takes the corners in a block instead of one call per
+    // attribute per corner, which cost more than building the arrays.
+    const ParticleVertex* first = vertices.elements;
+    const GLsizei stride = sizeof(ParticleVertex);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, stride, &first->position.x);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(4, GL_FLOAT, stride, &first->color.x);
+    glext::glClientActiveTextureARB(GL_TEXTURE0_ARB + unit);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, stride, &first->s);
+    glDrawArrays(GL_QUADS, 0, 4 * count);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glext::glClientActiveTextureARB(GL_TEXTURE0_ARB);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
 }

@@ -13,6 +13,13 @@ struct Particle {
     float lifeSpan;    // seconds it was born with
 };
 
+// One corner of a particle's quad as the vertex arrays hold it.
+struct ParticleVertex {
+    Vector3 position;
+    Vector4 color;
+    float s, t;
+};
+
 struct Attractor {
     Vector3 position;
     float strength;
@@ -29,8 +36,9 @@ public:
 
     void setColorPreset(int preset);
     void simulate(float step);
-    // One GL_QUADS primitive with a camera- or light-facing quad per particle; the sprite
-    // coordinates go to texture unit GL_TEXTURE0_ARB + unit.
+    // One GL_QUADS primitive with a camera- or light-facing quad per particle, drawn from vertex
+    // arrays; the sprite coordinates go to texture unit GL_TEXTURE0_ARB + unit. The arrays are
+    // switched off again afterwards, and the client's active texture unit is unit 0.
     void draw(Vector3 right, Vector3 up, int unit) const;
 
     GrowableArray<Particle> particles;
@@ -64,4 +72,8 @@ private:
     void collide(Particle& p) const;
     bool reachesKillPlane(const Particle& p) const;
     Vector4 colorAt(const Particle& p) const;
+
+    // The quads' corners, rebuilt by every draw. The storage follows the particle list's, so it
+    // grows only when that list does.
+    mutable GrowableArray<ParticleVertex> vertices;
 };

@@ -3,13 +3,13 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "image/image.h"
+#include "platform/file_io.h"
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "scene/particle_system.h"
@@ -43,10 +43,8 @@ int addTextureFile(Renderer& renderer, SceneTextureFile file, std::vector<Loaded
         attempts.push_back(TextureAttempt{path, status});
         if (status != IMAGE_OPEN_FAILED) break;
     }
-    std::fputs(
-        textureNotLoadedMessage(program_invocation_short_name, sceneTextureFiles[file], attempts)
-            .c_str(),
-        stderr);
+    std::fputs(textureNotLoadedMessage(program_name(), sceneTextureFiles[file], attempts).c_str(),
+               stderr);
     return -1;
 }
 
@@ -56,10 +54,9 @@ void nameTexturesNotSent(const Renderer& renderer, const std::vector<LoadedFile>
     for (const LoadedFile& f : loaded) {
         const Texture* texture = renderer.texture(f.handle);
         if (texture && texture->textureName == Texture::noObject)
-            std::fputs(textureNotSentMessage(
-                           program_invocation_short_name, sceneTextureFiles[f.file], f.path)
-                           .c_str(),
-                       stderr);
+            std::fputs(
+                textureNotSentMessage(program_name(), sceneTextureFiles[f.file], f.path).c_str(),
+                stderr);
     }
 }
 

@@ -61,6 +61,10 @@ std::vector<std::string> textureSearchPaths(const char* fileName) {
     };
     const fs::path exe = executableFolder();
     if (!exe.empty()) {
+#ifdef _WIN32
+        // The Windows package unpacks with Textures beside the programs.
+        add(exe / "Textures");
+#endif
         add(exe / ".." / "Textures");
         add(exe / GOBO_DATADIR_FROM_BINDIR / "gobo" / "Textures");
     }

@@ -3,7 +3,7 @@
 // the test run's X server. What they change is read back from the frame's members, the cursor's
 // display counter, the pointer, the window's place and the message queue.
 #include "app/main_frame.h"
-#include "platform/sdl_backend.h"
+#include "platform/linux/sdl_backend.h"
 
 #include <gtest/gtest.h>
 

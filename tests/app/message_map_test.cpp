@@ -65,13 +65,13 @@ TEST(MessageMap, UnpacksEachSignaturesArguments) {
     CREATESTRUCT cs{};
     cs.cx = 1024;
     cs.cy = 768;
-    EXPECT_EQ(wnd.SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)), -1);
-    wnd.SendMessage(WM_KEYDOWN, VK_RETURN, MAKELPARAM(3, KF_ALTDOWN | KF_REPEAT));
-    wnd.SendMessage(WM_KEYUP, 'A', MAKELPARAM(1, KF_REPEAT | KF_UP));
+    EXPECT_EQ(wnd.WindowProc(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)), -1);
+    wnd.WindowProc(WM_KEYDOWN, VK_RETURN, MAKELPARAM(3, KF_ALTDOWN | KF_REPEAT));
+    wnd.WindowProc(WM_KEYUP, 'A', MAKELPARAM(1, KF_REPEAT | KF_UP));
     // Client points left of or above the window are negative.
-    wnd.SendMessage(WM_MOUSEMOVE, MK_LBUTTON | MK_SHIFT, MAKELPARAM(-5, 700));
-    wnd.SendMessage(WM_KILLFOCUS, 0, 0);
-    wnd.SendMessage(WM_SYSKEYDOWN, VK_RETURN, MAKELPARAM(1, KF_ALTDOWN));  // not in the map
+    wnd.WindowProc(WM_MOUSEMOVE, MK_LBUTTON | MK_SHIFT, MAKELPARAM(-5, 700));
+    wnd.WindowProc(WM_KILLFOCUS, 0, 0);
+    wnd.WindowProc(WM_SYSKEYDOWN, VK_RETURN, MAKELPARAM(1, KF_ALTDOWN));  // not in the map
 
     const std::vector<std::string> expected = {"OnCreate 1024x768",
                                                "OnKeyDown 13 3 24576",
@@ -83,8 +83,8 @@ TEST(MessageMap, UnpacksEachSignaturesArguments) {
 
 TEST(MessageMap, DerivedMapComesFirstThenTheBaseMaps) {
     DerivedWnd wnd;
-    wnd.SendMessage(WM_KEYUP, VK_SPACE, MAKELPARAM(1, KF_REPEAT | KF_UP));
-    wnd.SendMessage(WM_KEYDOWN, VK_SPACE, MAKELPARAM(1, 0));
+    wnd.WindowProc(WM_KEYUP, VK_SPACE, MAKELPARAM(1, KF_REPEAT | KF_UP));
+    wnd.WindowProc(WM_KEYDOWN, VK_SPACE, MAKELPARAM(1, 0));
     const std::vector<std::string> expected = {"Derived OnKeyUp 32", "OnKeyDown 32 1 0"};
     EXPECT_EQ(wnd.log, expected);
 }

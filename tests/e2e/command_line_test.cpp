@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -120,6 +122,38 @@ TEST(NoDisplay, CaptureStillWritesFrames) {
     const std::string frame = prefix + "-0.png";
     EXPECT_GT(std::filesystem::file_size(frame), 10000u);
     std::filesystem::remove(frame);
+}
+
+// Without a display the swaps never wait, so the benchmark must wait for each frame itself: a
+// run that queued its frames would end with the scene's clock far behind the wall's (a few
+// per cent of it), early in the smoke's build-up (a few dozen particles where the steady scene
+// holds about 440).
+TEST(NoDisplay, FrameBenchmarkTimesTheSteadySceneFrameByFrame) {
+    Launch launch = inBin("gobo-capture", {"--frames", "20"});
+    launch.unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    const FinishedRun run = runToEnd(launch);
+    ASSERT_TRUE(run.ended);
+    ASSERT_EQ(run.status, 0) << run.err;
+    int fewest = 0, most = 0;
+    double ratio = 0, median = 0, ninetieth = 0;
+    const auto at = [&](const char* label) {
+        const size_t where = run.out.find(label);
+        EXPECT_NE(where, std::string::npos) << label << " in\n" << run.out;
+        return where == std::string::npos ? "" : run.out.c_str() + where + std::strlen(label);
+    };
+    std::sscanf(at("particles "), "%d to %d", &fewest, &most);
+    std::sscanf(at("scene time / wall time "), "%lf", &ratio);
+    std::sscanf(at("frame ms median "), "%lf", &median);
+    std::sscanf(at("frame ms 90th percentile "), "%lf", &ninetieth);
+    // Frames of a loaded machine are long, and a long step lets the count dip by the particles
+    // of one step (80 a second) before it emits them again: the bounds leave room for that.
+    EXPECT_GE(fewest, 300) << run.out;
+    EXPECT_LE(most, 450) << run.out;
+    // Each frame's time is its share of the wall's, up to the last frame, not yet counted.
+    EXPECT_GT(ratio, 0.5) << run.out;
+    EXPECT_LE(ratio, 1.0) << run.out;
+    EXPECT_GT(median, 0) << run.out;
+    EXPECT_GE(ninetieth, median) << run.out;
 }
 
 // --window starts where Alt+Enter leaves a full-screen start: a window at the top left with mouse

@@ -38,10 +38,17 @@ TEST(DriverExtensions, FindsTheScenesNeedsAndTheyWork) {
     ASSERT_NE(glext::glCompressedTexImage2DARB, nullptr);
     ASSERT_NE(glext::glMultiTexCoord2fARB, nullptr);
     ASSERT_NE(glext::glMultiTexCoord3fARB, nullptr);
+#ifdef _WIN32
+    // WGL's own string, through the entry point its row fetches.
+    EXPECT_TRUE(glext::hasWglExtExtensionsString);
+    ASSERT_NE(glext::wglGetExtensionsStringARB, nullptr);
+    EXPECT_NE(glext::wglGetExtensionsStringARB(wglGetCurrentDC()), nullptr);
+#else
     // No WGL on Linux: its names are never in the OpenGL string.
     EXPECT_FALSE(glext::hasWglExtExtensionsString);
     EXPECT_FALSE(glext::hasWglArbPbuffer);
     EXPECT_EQ(glext::wglGetExtensionsStringARB, nullptr);
+#endif
 
     ASSERT_NE(glext::glActiveTextureARB, nullptr);
     glext::glActiveTextureARB(GL_TEXTURE1_ARB);
@@ -64,7 +71,9 @@ TEST(DriverExtensions, FindsTheScenesNeedsAndTheyWork) {
 }
 
 // A driver that no longer lists GL_EXT_texture3D still has 3D textures through the core function.
-// Mesa reads its override once per process, so the check runs in a fresh one.
+// Mesa reads its override once per process, so the check runs in a fresh one. Not on Windows:
+// there the override is no variable of the program's own (Mesa under Wine reads the Unix one).
+#ifndef _WIN32
 TEST(DriverExtensionsDeathTest, CoreTexImage3DStandsIn) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -82,5 +91,6 @@ TEST(DriverExtensionsDeathTest, CoreTexImage3DStandsIn) {
         testing::ExitedWithCode(0),
         "");
 }
+#endif
 
 }  // namespace

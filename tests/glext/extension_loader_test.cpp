@@ -43,6 +43,7 @@ struct LoaderCase {
 };
 
 const std::set<std::string> multitexture = {"glActiveTextureARB",
+                                            "glClientActiveTextureARB",
                                             "glMultiTexCoord2fARB",
                                             "glMultiTexCoord2fvARB",
                                             "glMultiTexCoord3fARB",
@@ -222,6 +223,32 @@ TEST(LoaderOrder, EachEntryPointToItsPointerInOrder) {
     EXPECT_EQ(fake.fetched, entryPointNames());
     EXPECT_EQ(fake.glStringCalls, 1);
     EXPECT_EQ(fake.wglStringCalls.size(), 1u);
+}
+
+// A driver that answers 1, 2, 3 or -1 for a function it does not have: each is stored as null,
+// as a null answer is, and the row's flag stays as the string says. Where the 3D texture
+// extension is not listed, such an answer for the core function is no stand-in for it.
+TEST(LoaderOddAddresses, OneTwoThreeAndMinusOneCountAsMissing) {
+    resetFakeDriver();
+    fake.glExtensions = "GL_ARB_multitexture GL_EXT_blend_subtract";
+    for (const std::string& name : entryPointNames()) fake.exported.insert(name);
+    fake.exported.insert("glTexImage3D");
+    fake.answeredWith = {{"glActiveTextureARB", 1},
+                         {"glMultiTexCoord2fARB", 2},
+                         {"glBlendEquationEXT", 3},
+                         {"glTexImage3D", -1}};
+
+    fakeLoader().loadGlExtensions(nullptr);
+
+    EXPECT_TRUE(glext::hasArbMultitexture);
+    EXPECT_EQ(glext::glActiveTextureARB, nullptr);
+    EXPECT_EQ(glext::glMultiTexCoord2fARB, nullptr);
+    EXPECT_EQ(reinterpret_cast<PROC>(glext::glMultiTexCoord3fARB),
+              fakeAddressOf("glMultiTexCoord3fARB"));
+    EXPECT_TRUE(glext::hasExtBlendSubtract);
+    EXPECT_EQ(glext::glBlendEquationEXT, nullptr);
+    EXPECT_FALSE(glext::hasExtTexture3D);
+    EXPECT_EQ(glext::glTexImage3DEXT, nullptr);
 }
 
 }  // namespace

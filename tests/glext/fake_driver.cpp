@@ -41,5 +41,8 @@ PROC fakeAddressOf(const std::string& name) {
 
 PROC fakeProcAddress(const char* name) {
     fake.fetched.push_back(name);
-    return fake.exported.count(name) ? fakeAddressOf(name) : nullptr;
+    if (!fake.exported.count(name)) return nullptr;
+    auto odd = fake.answeredWith.find(name);
+    if (odd != fake.answeredWith.end()) return reinterpret_cast<PROC>(odd->second);
+    return fakeAddressOf(name);
 }

@@ -5,6 +5,8 @@
 
 #include "glext/gl_extensions.h"
 
+#include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +15,8 @@ struct FakeDriver {
     const char* glExtensions = nullptr;   // null: the driver gives no string
     const char* wglExtensions = nullptr;  // what wglGetExtensionsStringARB returns
     std::set<std::string> exported;
+    // Exported names that the driver answers with this value in place of an address.
+    std::map<std::string, std::intptr_t> answeredWith;
 
     int glStringCalls = 0;
     std::vector<HDC> wglStringCalls;   // the device context of each call

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "image/image.h"
+#include "tests/support/scratch_folder.h"
 
 namespace fixture {
 
@@ -45,9 +46,7 @@ inline void append(Bytes& b, const Bytes& more) {
 inline const std::string& scratch_dir() {
     // Never destroyed, so that the exit handler can still name it.
     static const std::string* dir = [] {
-        auto* path = new std::string(
-            (std::filesystem::temp_directory_path() / "gobo-image-test-XXXXXX").string());
-        if (!mkdtemp(path->data())) std::abort();
+        auto* path = new std::string(testsupport::makeFolder("gobo-image-test"));
         // Death-test children leave through exit() too; only the process that made the folder
         // may remove it, or a child would delete it under its parent.
         static const pid_t owner = getpid();

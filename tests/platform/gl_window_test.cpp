@@ -38,3 +38,28 @@ TEST(HiddenGlWindow, HoldsACurrentContextUntilItGoes) {
     EXPECT_EQ(wglGetCurrentDC(), nullptr);
     EXPECT_EQ(wglGetProcAddress("glActiveTextureARB"), nullptr);
 }
+
+// A request for samples is had or refused whole: the window still gets its context, with at
+// least that many samples or none. A second window asking the same gets the same, so nothing the
+// first one's format search left behind changes the answer; without a request the format is plain.
+class SampledWindow : public ::testing::Test {
+protected:
+    void TearDown() override { platform::requestSamples(0); }
+
+    static int samplesOfANewWindow() {
+        platform::HiddenGlWindow window(64, 48);
+        EXPECT_TRUE(window.ok()) << window.error();
+        return platform::contextSamples();
+    }
+};
+
+TEST_F(SampledWindow, GetsAtLeastTheSamplesAskedForOrNoneAndPlainWithoutARequest) {
+    platform::requestSamples(4);
+    const int first = samplesOfANewWindow();
+    EXPECT_TRUE(first == 0 || first >= 4) << first << " samples per pixel";
+    EXPECT_EQ(samplesOfANewWindow(), first) << "a second window asking for 4";
+
+    platform::requestSamples(0);
+    EXPECT_EQ(samplesOfANewWindow(), 0);
+    EXPECT_EQ(wglGetCurrentContext(), nullptr);
+}

@@ -1,6 +1,6 @@
 // SDL's events become the messages Windows sends: virtual-key codes, system keys while Alt is
 // held with its flag bits, client points, focus and the close request.
-#include "platform/sdl_backend.h"
+#include "platform/linux/sdl_backend.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -43,6 +44,35 @@ TEST(LightVectorVolume, Edge64FalloffDirectionsXFastest) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(texel(v, c.x, c.y, c.z), c.bytes) << c.x << ", " << c.y << ", " << c.z;
+}
+
+// Every texel against the volume's formula worked texel by texel in the plainest way, for even
+// sizes (which are built from one octant mirrored into the others) and odd ones (which are not).
+TEST(LightVectorVolume, EveryTexelIsTheFormulasForEvenAndOddSizes) {
+    for (unsigned size : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 10u, 13u, 16u, 33u, 64u}) {
+        LightVectorVolume v;
+        v.generate(size);
+        const float c = float(size / 2) - 0.5f;
+        const float k = 1.0f / float(size);
+        std::size_t mismatches = 0;
+        const unsigned char* t = v.pixels;
+        for (unsigned z = 0; z < size; ++z)
+            for (unsigned y = 0; y < size; ++y)
+                for (unsigned x = 0; x < size; ++x, t += 3) {
+                    Vector3 p(float(x) - c, float(y) - c, float(z) - c);
+                    const float d = std::sqrt(square(p.z) + square(p.y) + square(p.x));
+                    float f = float(1.0 - double(d * k) * 2.08);
+                    if (f > 0.9f)
+                        f = 0.9f;
+                    else if (f < 0.0f)
+                        f = 0.0f;
+                    p.normalize();
+                    unsigned char want[3];
+                    encodeVector(p * f, want);
+                    if (t[0] != want[0] || t[1] != want[1] || t[2] != want[2]) ++mismatches;
+                }
+        EXPECT_EQ(mismatches, 0u) << "size " << size;
+    }
 }
 
 TEST(LightVectorVolume, EncodingNormalisesLongVectorsAndClamps) {

@@ -7,8 +7,11 @@
 #include <GL/glext.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
+#include <vector>
 
+#include "math/crt_rand.h"
 #include "tests/support/gl_recorder.h"
 
 namespace {
@@ -68,12 +71,12 @@ TEST_F(ParticleSystemTest, EmissionCarriesTheFraction) {
 TEST_F(ParticleSystemTest, EachEmissionDrawsFiveRandoms) {
     system.emissionRate = 1;
     system.emitterPosition = Vector3(0, 50, 0);
-    std::srand(7);
+    crtSrand(7);
     system.simulate(0);  // nothing emitted, nothing drawn
     system.simulate(1.0f);
     ASSERT_EQ(system.particles.elementCount, 1);
 
-    std::srand(7);
+    crtSrand(7);
     float a = randomRange(0, system.spreadU);
     float b = randomRange(0, system.spreadV);
     Vector3 direction = (system.emitDirection + b * system.spreadAxisV) + a * system.spreadAxisU;
@@ -81,7 +84,7 @@ TEST_F(ParticleSystemTest, EachEmissionDrawsFiveRandoms) {
     Vector3 velocity = direction * randomRange(system.speed, system.speedSpread);
     float radius = randomRange(system.radius, system.radiusSpread);
     float life = randomRange(system.lifeSpan, system.lifeSpanSpread);
-    int next = std::rand();
+    int next = crtRand();
 
     const Particle& p = system.particles.elements[0];
     EXPECT_EQ(p.radius, radius);
@@ -92,9 +95,9 @@ TEST_F(ParticleSystemTest, EachEmissionDrawsFiveRandoms) {
     EXPECT_FLOAT_EQ(p.velocity.y, velocity.y * keep);
     EXPECT_FLOAT_EQ(p.position.y, 50 + velocity.y * keep);
     // The step consumed exactly five numbers.
-    std::srand(7);
-    for (int i = 0; i < 5; ++i) std::rand();
-    EXPECT_EQ(std::rand(), next);
+    crtSrand(7);
+    for (int i = 0; i < 5; ++i) crtRand();
+    EXPECT_EQ(crtRand(), next);
 }
 
 TEST_F(ParticleSystemTest, EmittedParticlesStayInRange) {
@@ -146,9 +149,9 @@ TEST_F(ParticleSystemTest, AStepLongerThanAnyLifeEmitsNothing) {
         s.emissionRate = 80;
         s.lifeSpan = c.lifeSpan;
         s.lifeSpanSpread = c.spread;
-        std::srand(7);
-        const int next = std::rand();
-        std::srand(7);
+        crtSrand(7);
+        const int next = crtRand();
+        crtSrand(7);
         s.simulate(c.step);
         if (c.left >= 0)
             EXPECT_EQ(s.particles.elementCount, c.left) << c.step;
@@ -156,7 +159,7 @@ TEST_F(ParticleSystemTest, AStepLongerThanAnyLifeEmitsNothing) {
             EXPECT_GT(s.particles.elementCount, 0) << c.step;
         if (c.left != 0) continue;
         EXPECT_EQ(s.particles.slotCount, 32) << c.step << ": nothing was added";
-        EXPECT_EQ(std::rand(), next) << c.step << ": no random number was drawn";
+        EXPECT_EQ(crtRand(), next) << c.step << ": no random number was drawn";
         EXPECT_EQ(ParticleSystem::emissionCarry, 0) << c.step;
     }
 }
@@ -246,38 +249,83 @@ protected:
         glrec::installEntryPoints();
         system.setColorPreset(2);
     }
+
+    // The corners that the draw call took, read back through the array pointers it was given.
+    struct Corner {
+        std::vector<float> position, color, st;
+    };
+    std::vector<Corner> drawnCorners() const {
+        const auto pointer = [](const char* name) {
+            const auto calls = glrec::callsNamed(name);
+            EXPECT_EQ(calls.size(), 1u) << name;
+            return calls.empty() ? glrec::Call() : calls[0];
+        };
+        const glrec::Call vertex = pointer("glVertexPointer"), color = pointer("glColorPointer");
+        const glrec::Call st = pointer("glTexCoordPointer"), draw = pointer("glDrawArrays");
+        std::vector<Corner> corners;
+        if (draw.args.size() != 3) return corners;
+        const auto floats = [](const glrec::Call& c, int i) {
+            const int size = int(c.args[0]), stride = int(c.args[2]);
+            const float* first = reinterpret_cast<const float*>(
+                static_cast<const char*>(c.ptrs[0]) + std::ptrdiff_t(i) * stride);
+            return std::vector<float>(first, first + size);
+        };
+        for (int i = int(draw.args[1]); i < int(draw.args[1] + draw.args[2]); ++i)
+            corners.push_back(Corner{floats(vertex, i), floats(color, i), floats(st, i)});
+        return corners;
+    }
+
     ParticleSystem system;
 };
 
-TEST_F(ParticleDrawTest, NoParticlesIsAnEmptyPrimitive) {
-    system.draw(Vector3(1, 0, 0), Vector3(0, 1, 0), 0);
-    ASSERT_EQ(glrec::names(), (std::vector<std::string>{"glBegin", "glEnd"})) << glrec::dump();
-    EXPECT_EQ(glrec::calls()[0].args, std::vector<double>{GL_QUADS});
+// The arrays are switched on for the one draw and off again, the texture coordinates' array on
+// the unit given; the client's active unit is unit 0 before and after.
+TEST_F(ParticleDrawTest, NoParticlesIsAnEmptyPrimitiveAndLeavesTheArraysOff) {
+    system.draw(Vector3(1, 0, 0), Vector3(0, 1, 0), 2);
+    const std::vector<glrec::Call> expected = {
+        {"glEnableClientState", {GL_VERTEX_ARRAY}},
+        {"glVertexPointer", {3, GL_FLOAT, sizeof(ParticleVertex)}},
+        {"glEnableClientState", {GL_COLOR_ARRAY}},
+        {"glColorPointer", {4, GL_FLOAT, sizeof(ParticleVertex)}},
+        {"glClientActiveTextureARB", {GL_TEXTURE2_ARB}},
+        {"glEnableClientState", {GL_TEXTURE_COORD_ARRAY}},
+        {"glTexCoordPointer", {2, GL_FLOAT, sizeof(ParticleVertex)}},
+        {"glDrawArrays", {GL_QUADS, 0, 0}},
+        {"glDisableClientState", {GL_TEXTURE_COORD_ARRAY}},
+        {"glClientActiveTextureARB", {GL_TEXTURE0_ARB}},
+        {"glDisableClientState", {GL_COLOR_ARRAY}},
+        {"glDisableClientState", {GL_VERTEX_ARRAY}},
+    };
+    EXPECT_EQ(glrec::calls(), expected) << glrec::dump();
 }
 
-TEST_F(ParticleDrawTest, QuadCornersColourAndUnit) {
+TEST_F(ParticleDrawTest, QuadCornersColourAndSpriteCoordinates) {
     system.particles.add(particleAt(Vector3(10, 20, 30), Vector3(0, 0, 0), 2.75f, 5.5f));
-    system.draw(Vector3(1, 0, 0), Vector3(0, 1, 0), 2);
-    const auto& calls = glrec::calls();
-    ASSERT_EQ(calls.size(), 11u) << glrec::dump();
-    // Half its life: x = 5.5, the mean of entries 5 and 6.
-    EXPECT_EQ(calls[1].name, "glColor4fv");
+    system.particles.add(particleAt(Vector3(-5, 0, 7), Vector3(0, 0, 0), 5.5f, 5.5f));
+    system.draw(Vector3(1, 0, 0), Vector3(0, 1, 0), 0);
+    const std::vector<Corner> corners = drawnCorners();
+    ASSERT_EQ(corners.size(), 8u) << glrec::dump();
+    // Half its life: x = 5.5, the mean of entries 5 and 6; the second is at birth, entry 11.
     const float mean = (system.colors[5].x + system.colors[6].x) / 2;
-    EXPECT_FLOAT_EQ(calls[1].values[0], mean);
-    EXPECT_FLOAT_EQ(calls[1].values[3], 1);
-    const double unit2 = GL_TEXTURE2_ARB;
-    struct Corner {
-        double s, t, x, y;
+    const float birth = system.colors[11].x;
+    struct Expected {
+        float x, y, z, s, t, grey;
     };
-    const Corner corners[4] = {{0, 0, 0, 30}, {1, 0, 20, 30}, {1, 1, 20, 10}, {0, 1, 0, 10}};
-    for (int k = 0; k < 4; ++k) {
-        const glrec::Call& tex = calls[2 + 2 * k];
-        const glrec::Call& vertex = calls[3 + 2 * k];
-        EXPECT_EQ(tex, glrec::Call("glMultiTexCoord2fARB", {unit2, corners[k].s, corners[k].t}));
-        ASSERT_EQ(vertex.name, "glVertex3fv");
-        EXPECT_EQ(vertex.values[0], corners[k].x) << "corner " << k;
-        EXPECT_EQ(vertex.values[1], corners[k].y) << "corner " << k;
-        EXPECT_EQ(vertex.values[2], 30);
+    const Expected want[8] = {{0, 30, 30, 0, 0, mean},
+                              {20, 30, 30, 1, 0, mean},
+                              {20, 10, 30, 1, 1, mean},
+                              {0, 10, 30, 0, 1, mean},
+                              {-15, 10, 7, 0, 0, birth},
+                              {5, 10, 7, 1, 0, birth},
+                              {5, -10, 7, 1, 1, birth},
+                              {-15, -10, 7, 0, 1, birth}};
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(corners[k].position, (std::vector<float>{want[k].x, want[k].y, want[k].z}))
+            << "corner " << k;
+        EXPECT_EQ(corners[k].st, (std::vector<float>{want[k].s, want[k].t})) << "corner " << k;
+        ASSERT_EQ(corners[k].color.size(), 4u);
+        EXPECT_FLOAT_EQ(corners[k].color[0], want[k].grey) << "corner " << k;
+        EXPECT_FLOAT_EQ(corners[k].color[3], 1) << "corner " << k;
     }
 }
 
@@ -292,14 +340,29 @@ TEST_F(ParticleDrawTest, BirthAndDeathColoursInsideTheTable) {
          {0.369899988f, 0.397300005f, 0.739799976f, 0.79460001f, 1.47959995f, 1.58920002f})
         system.particles.add(particleAt(Vector3(0, 0, 0), Vector3(0, 0, 0), span, span));
     system.draw(Vector3(1, 0, 0), Vector3(0, 1, 0), 0);
-    auto colours = glrec::callsNamed("glColor4fv");
-    ASSERT_EQ(colours.size(), 8u);
-    EXPECT_EQ(colours[0].values, (std::vector<double>{0, 0, 1, 1}));  // entry 11
-    EXPECT_EQ(colours[1].values, (std::vector<double>{0, 0, 0, 1}));  // entry 0
-    for (size_t i = 2; i < colours.size(); ++i) {
-        EXPECT_NEAR(colours[i].values[2], 1, 1e-5) << i;
-        EXPECT_NEAR(colours[i].values[0], 0, 1e-5) << i;
+    const std::vector<Corner> corners = drawnCorners();
+    ASSERT_EQ(corners.size(), 32u);
+    EXPECT_EQ(corners[0].color, (std::vector<float>{0, 0, 1, 1}));  // entry 11
+    EXPECT_EQ(corners[4].color, (std::vector<float>{0, 0, 0, 1}));  // entry 0
+    for (size_t i = 8; i < corners.size(); ++i) {
+        EXPECT_NEAR(corners[i].color[2], 1, 1e-5) << i;
+        EXPECT_NEAR(corners[i].color[0], 0, 1e-5) << i;
     }
+}
+
+// The arrays grow with the particle list, and a draw after the list has grown sends every quad.
+TEST_F(ParticleDrawTest, EveryQuadIsSentAfterTheListGrows) {
+    for (int i = 0; i < 100; ++i)
+        system.particles.add(particleAt(Vector3(float(i), 0, 0), Vector3(0, 0, 0), 1));
+    system.draw(Vector3(1, 0, 0), Vector3(0, 1, 0), 0);
+    glrec::clearLog();
+    for (int i = 100; i < 1000; ++i)
+        system.particles.add(particleAt(Vector3(float(i), 0, 0), Vector3(0, 0, 0), 1));
+    system.draw(Vector3(1, 0, 0), Vector3(0, 1, 0), 0);
+    const std::vector<Corner> corners = drawnCorners();
+    ASSERT_EQ(corners.size(), 4000u);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(corners[4 * i + 2].position[0], float(i) + 10) << "particle " << i;
 }
 
 }  // namespace

@@ -11,12 +11,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "glext/gl_extensions.h"
+#include "math/crt_rand.h"
 #include "platform/windows_types.h"
 #include "render/renderer.h"
 #include "render/texture.h"
@@ -40,25 +42,27 @@ constexpr int height = 768;
 class TextureFolder {
 public:
     explicit TextureFolder(const char* missing = nullptr) : m_folder("gobo-scene") {
+        namespace fs = std::filesystem;
         const std::string& root = m_folder.path();
-        mkdir((root + "/bin").c_str(), 0755);
-        mkdir((root + "/Textures").c_str(), 0755);
+        fs::create_directory(root + "/bin");
+        fs::create_directory(root + "/Textures");
         for (const char* file : sceneTextureFiles) {
             if (missing && std::string(missing) == file) continue;
-            std::string from = std::string(GOBO_BINARY_DIR) + "/Textures/" + file;
-            symlink(from.c_str(), (root + "/Textures/" + file).c_str());
+            const fs::path from = fs::path(GOBO_BINARY_DIR) / "Textures" / file;
+            const fs::path to = fs::path(root) / "Textures" / file;
+            // A link where the system lets us make one (Windows may not), a copy otherwise.
+            std::error_code linkError;
+            fs::create_symlink(from, to, linkError);
+            if (linkError) fs::copy_file(from, to);
         }
-        m_previous = getcwd(nullptr, 0);
-        chdir((root + "/bin").c_str());
+        m_previous = fs::current_path();
+        fs::current_path(root + "/bin");
     }
-    ~TextureFolder() {
-        chdir(m_previous);
-        std::free(m_previous);
-    }
+    ~TextureFolder() { std::filesystem::current_path(m_previous); }
 
 private:
     testsupport::ScratchFolder m_folder;
-    char* m_previous;
+    std::filesystem::path m_previous;
 };
 
 struct Pixel {
@@ -89,7 +93,7 @@ protected:
         m_live = std::make_unique<gltest::GlContext>(width, height);
         ASSERT_TRUE(m_live->ready()) << m_live->error();
         ParticleSystem::emissionCarry = 0;
-        std::srand(1);
+        crtSrand(1);
     }
     void TearDown() override {
         releaseScene(scene);

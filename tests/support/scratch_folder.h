@@ -12,16 +12,25 @@
 
 namespace testsupport {
 
+// Makes a new folder under the system's temporary folder, named by the prefix, the process and
+// a count (the first free one: a folder of that name already there is another's), and returns
+// its path. Made with std::filesystem, so that the Windows build's suites have it too.
+inline std::string makeFolder(const std::string& prefix) {
+    std::error_code noTmp;
+    std::filesystem::path base = std::filesystem::temp_directory_path(noTmp);
+    if (noTmp) base = "/tmp";
+    const std::string stem = prefix + "-" + std::to_string(getpid()) + "-";
+    for (unsigned n = 0;; ++n) {
+        const std::filesystem::path candidate = base / (stem + std::to_string(n));
+        std::error_code error;
+        if (std::filesystem::create_directory(candidate, error)) return candidate.string();
+        if (error) std::abort();
+    }
+}
+
 class ScratchFolder {
 public:
-    explicit ScratchFolder(const std::string& prefix = "gobo-test") {
-        std::error_code noTmp;
-        std::filesystem::path base = std::filesystem::temp_directory_path(noTmp);
-        if (noTmp) base = "/tmp";
-        std::string pattern = (base / (prefix + "-XXXXXX")).string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        m_path = pattern;
-    }
+    explicit ScratchFolder(const std::string& prefix = "gobo-test") { m_path = makeFolder(prefix); }
     ~ScratchFolder() {
         std::error_code ignored;
         std::filesystem::remove_all(m_path, ignored);

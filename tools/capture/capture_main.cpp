@@ -1,10 +1,10 @@
 // gobo-capture: runs the demo's scene set-up and frame in a hidden 1024 x 768 window.
 //   gobo-capture --times 0,1,2.5,6 --out PREFIX   steps the scene at 1/60 s from 0 and writes
 //                                                  PREFIX-<time>.png of the frame at each time
-//   gobo-capture --frames N                        N frames back to back on the real clock;
-//                                                  prints frames per second and CPU time
-//   gobo-capture --frames N --pass-costs           N frames alternating with every pass and
-//                                                  without each one; prints each pass's cost
+//   gobo-capture --frames N                        N finished frames on the real clock from
+//                                                  the steady state on; prints their times
+//   gobo-capture --frames N --pass-costs           N steady frames alternating with every pass
+//                                                  and without each one; prints each pass's cost
 //   gobo-capture --startup                         time from main to the first frame swapped,
 //                                                  by phase, then the set-up's parts apart
 //   --passes 1,2,4 (with --times or --frames)      draws only the passes listed, numbered as
@@ -21,7 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -41,6 +40,7 @@
 #include "tools/capture/pass_costs.h"
 #include "tools/capture/png_writer.h"
 #include "tools/capture/steady_clock.h"
+#include "tools/capture/steady_frames.h"
 
 namespace {
 
@@ -138,33 +138,6 @@ int captureTimes(const platform::HiddenGlWindow& window, SceneState& scene,
     return 0;
 }
 
-double cpuSeconds(clockid_t clock) {
-    timespec t;
-    clock_gettime(clock, &t);
-    return t.tv_sec + t.tv_nsec * 1e-9;
-}
-
-int runFrames(const platform::HiddenGlWindow& window, SceneState& scene, long count) {
-    FrameState state;
-    const double wallStart = nanoseconds() * 1e-9;
-    const double threadStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-    const double processStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-    for (long frame = 0; frame < count; ++frame) {
-        renderSceneFrame(scene, state, measureFrameTime(state.clock, nanoseconds(), 1000000000));
-        window.swap();
-    }
-    glFinish();
-    const double wall = nanoseconds() * 1e-9 - wallStart;
-    const double thread = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
-    const double process = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
-    std::printf("frames %ld\nseconds %.3f\nframes per second %.2f\n", count, wall, count / wall);
-    std::printf("CPU ms per frame (main thread) %.3f\nCPU ms per frame (process) %.3f\n",
-                thread * 1000 / count,
-                process * 1000 / count);
-    std::printf("particles %d\n", scene.m_particles->particles.elementCount);
-    return 0;
-}
-
 double milliseconds() { return nanoseconds() * 1e-6; }
 
 // Reads the file from the first place the set-up's search finds it; the time of that read.
@@ -176,26 +149,47 @@ double readSceneTexture(SceneTextureFile file, ImageTexture& texture) {
     return 0;
 }
 
-// The set-up's parts one by one, outside the set-up, on files already in the page cache.
+// Sends the texture as the set-up does; the time of that upload. The object goes again at once.
+double uploadTime(Texture& texture) {
+    const double start = milliseconds();
+    texture.upload();
+    glFinish();
+    const double took = milliseconds() - start;
+    texture.unload();
+    return took;
+}
+
+// The set-up's parts one by one, outside the set-up, on files already in the page cache. Each
+// upload is finished (glFinish) before it is timed, which the set-up itself does not wait for.
 void printSetUpParts() {
-    double reading = 0;
+    double reading = 0, uploading = 0;
+    LightVectorVolume volume;
+    double start = milliseconds();
+    volume.generate(lightVolumeEdge);
+    const double generating = milliseconds() - start;
+    double sent = uploadTime(volume);
+    uploading += sent;
+    std::printf("  light vector volume (%d)         %8.2f ms\n", lightVolumeEdge, generating);
+    std::printf("  upload light vector volume       %8.2f ms\n", sent);
+    double normalMap = 0;
     for (int file = 0; file < sceneTextureFileCount; ++file) {
         ImageTexture texture;
         const double took = readSceneTexture(static_cast<SceneTextureFile>(file), texture);
         reading += took;
+        if (file == woodBumpFile) {
+            start = milliseconds();
+            texture.makeNormalMap();
+            normalMap = milliseconds() - start;
+            texture.setInternalFormat(GL_RGB5);
+        }
+        sent = uploadTime(texture);
+        uploading += sent;
         std::printf("  read %-28s %8.2f ms\n", sceneTextureFiles[file], took);
+        std::printf("  upload %-26s %8.2f ms\n", sceneTextureFiles[file], sent);
     }
     std::printf("  reading the six files            %8.2f ms\n", reading);
-    ImageTexture bump;
-    readSceneTexture(woodBumpFile, bump);
-    double start = milliseconds();
-    bump.makeNormalMap();
-    std::printf("  normal map                       %8.2f ms\n", milliseconds() - start);
-    LightVectorVolume volume;
-    start = milliseconds();
-    volume.generate(lightVolumeEdge);
-    std::printf(
-        "  light vector volume (%d)         %8.2f ms\n", lightVolumeEdge, milliseconds() - start);
+    std::printf("  normal map                       %8.2f ms\n", normalMap);
+    std::printf("  uploading the seven images       %8.2f ms\n", uploading);
 }
 
 int measureStartUp(double mainStart, double windowReady, double extensionsReady,
@@ -234,15 +228,18 @@ const char usageText[] =
     "        steps the scene at 1/60 s from 0 and writes PREFIX-<T>.png of the frame at\n"
     "        each elapsed time T (seconds, as written)\n"
     "  --frames N\n"
-    "        draws N frames back to back on the real clock; prints frames per second and\n"
-    "        CPU milliseconds per frame\n"
+    "        brings the scene to its steady state (6 s of scene time, about 440 particles:\n"
+    "        stepped undrawn to 5 s, then drawn), then draws N frames on the real clock, each\n"
+    "        finished before its swap as on screen; prints the median and 90th-percentile\n"
+    "        frame time, frames per second, particles, the scene's time against the wall's\n"
+    "        and the CPU milliseconds per frame\n"
     "  --passes P1,P2,...\n"
     "        draws only the passes listed (all by default), numbered as the demo's keys\n"
     "        F1 to F5: 1 lamp housing, 2 floor lighting, 3 particle shadows, 4 floor colour,\n"
     "        5 lit particles; an empty list draws none of them\n"
     "  --frames N --pass-costs\n"
-    "        N frames alternating between every pass and every pass but one; prints each\n"
-    "        pass's median cost per frame\n"
+    "        from the steady state, N frames alternating between every pass and every pass\n"
+    "        but one; prints each pass's median cost per frame\n"
     "  WINDOW: --size WxH, --samples N\n"
     "        --size draws in a W by H window (1 to 8192 each; 1024x768 by default), the\n"
     "        picture in the largest 4:3 rectangle inside it, centred, with black bars, as\n"
@@ -344,7 +341,7 @@ int main(int argc, char** argv) {
     setUpScene(scene);
     std::copy(passOn, passOn + scenePassCount, scene.m_passOn);
     int status = passCosts ? measurePassCosts(window, scene, frames)
-                 : frames  ? runFrames(window, scene, frames)
+                 : frames  ? measureSteadyFrames(window, scene, frames)
                            : captureTimes(window, scene, times, prefix);
     releaseScene(scene);
     return status;

@@ -2,26 +2,20 @@
 
 #include <GL/gl.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
 #include "scene/scene_frame.h"
+#include "tools/capture/frame_statistics.h"
 #include "tools/capture/steady_clock.h"
+#include "tools/capture/steady_frames.h"
 
 namespace {
 
 // The passes' names, by ScenePass, as the capture tool prints them.
 const char* const scenePassNames[scenePassCount] = {
     "lamp housing", "floor lighting", "particle shadows", "floor colour", "lit particles"};
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 }  // namespace
 
@@ -32,6 +26,7 @@ int measurePassCosts(const platform::HiddenGlWindow& window, SceneState& scene, 
     constexpr int kinds = scenePassCount + 1;
     std::vector<double> ms[kinds];
     FrameState state;
+    reachSteadyState(window, scene, state);
     for (long frame = 0; frame < frames; ++frame) {
         const int kind = int(frame % kinds);
         for (int p = 0; p < scenePassCount; ++p) scene.m_passOn[p] = kind != p + 1;

@@ -1,6 +1,6 @@
 // GDI device contexts and WGL contexts over SDL's OpenGL windows.
 #include "platform/wgl.h"
-#include "platform/sdl_backend.h"
+#include "platform/linux/sdl_backend.h"
 
 #include <string>
 

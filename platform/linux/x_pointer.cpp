@@ -2,9 +2,9 @@
 // while it handles it (XInput2's events carry their data in a cookie that SDL frees right after),
 // so the event filter reads each one as it passes and keeps it in a list; the SDL_SYSWMEVENT left
 // in the queue marks its place among the key and window events.
-#include "platform/x_pointer.h"
+#include "platform/linux/x_pointer.h"
 
-#include "platform/sdl_backend.h"
+#include "platform/linux/sdl_backend.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>

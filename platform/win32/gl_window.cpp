@@ -1,7 +1,10 @@
 #include "platform/gl_window.h"
 
-#include "platform/sdl_backend.h"
+#include <GL/gl.h>
+#include <GL/glext.h>
+
 #include "platform/wgl.h"
+#include "platform/win32/win32_backend.h"
 
 namespace {
 
@@ -17,10 +20,10 @@ int requestedSamples() { return wantedSamples; }
 
 int contextSamples() {
     if (!wglGetCurrentContext()) return 0;
-    // SDL reads both from the current context (glGetIntegerv), not from the attributes asked for.
-    int buffers = 0, samples = 0;
-    if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers) != 0 || buffers == 0) return 0;
-    if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples) != 0) return 0;
+    GLint buffers = 0, samples = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS_ARB, &buffers);
+    if (buffers == 0) return 0;
+    glGetIntegerv(GL_SAMPLES_ARB, &samples);
     return samples >= 2 ? samples : 0;
 }
 
@@ -38,12 +41,30 @@ PIXELFORMATDESCRIPTOR openGlPixelFormat(int colourBits) {
     return pfd;
 }
 
+namespace {
+
+// The multisampled index where one was found, with its own descriptor; otherwise the plain
+// descriptor and ChoosePixelFormat's index for it, as without a request.
+int windowPixelFormat(HDC hdc, int colourBits, int multisampled, PIXELFORMATDESCRIPTOR& pfd) {
+    pfd = openGlPixelFormat(colourBits);
+    if (!multisampled) return ChoosePixelFormat(hdc, &pfd);
+    DescribePixelFormat(hdc, multisampled, sizeof pfd, &pfd);
+    return multisampled;
+}
+
+}  // namespace
+
+// The multisampled format is looked for before the window's DC is touched: a window's pixel
+// format can be set only once, so it must never get the plain one first.
 void createWindowContext(HWND hwnd, int colourBits, HDC& hdc, HGLRC& hrc) {
+    const int multisampled =
+        requestedSamples() >= 2 ? multisamplePixelFormat(colourBits, requestedSamples()) : 0;
     hdc = GetDC(hwnd);
-    PIXELFORMATDESCRIPTOR pfd = openGlPixelFormat(colourBits);
-    const int format = ChoosePixelFormat(hdc, &pfd);
+    PIXELFORMATDESCRIPTOR pfd;
+    const int format = windowPixelFormat(hdc, colourBits, multisampled, pfd);
     SetPixelFormat(hdc, format, &pfd);
     hrc = wglCreateContext(hdc);
+    noteContextResult(hrc);
     wglMakeCurrent(hdc, hrc);
 }
 
@@ -67,19 +88,18 @@ HiddenGlWindow::HiddenGlWindow(int width, int height, int colourBits) {
                            height,
                            nullptr,
                            nullptr)) {
-        m_error = SDL_GetError();
+        m_error = "cannot create a window: " + lastErrorText();
         return;
     }
     createWindowContext(m_window.m_hWnd, colourBits, m_hDC, m_hRC);
-    if (!ok()) m_error = SDL_GetError();
+    if (!ok())
+        m_error = std::string("cannot create an OpenGL context: ") + wglCreateContextFailure();
 }
 
 HiddenGlWindow::~HiddenGlWindow() {
     if (!m_window.m_hWnd) return;
     releaseWindowContext(m_window.m_hWnd, m_hDC, m_hRC);
     m_window.DestroyWindow();
-    // A tool's window is the last one; SDL ends with it, as it does when the program's loop ends.
-    if (!displayWindow()) shutDownVideo();
 }
 
 bool HiddenGlWindow::ok() const { return m_hRC && wglGetCurrentContext() == m_hRC; }

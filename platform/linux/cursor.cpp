@@ -1,5 +1,5 @@
 // The cursor: Windows' show/hide counter over SDL's cursor, and pointer warps.
-#include "platform/sdl_backend.h"
+#include "platform/linux/sdl_backend.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The thread's message queue: posted messages and the input that SDL reports, in arrival order.
 #include "platform/afxwin.h"
-#include "platform/sdl_backend.h"
+#include "platform/linux/sdl_backend.h"
 
 #include <deque>
 

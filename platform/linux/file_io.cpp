@@ -109,6 +109,20 @@ FILE* fopen_native(const char* path, const char* mode) {
     return file;
 }
 
+const char* program_name() { return program_invocation_short_name; }
+
+HANDLE open_disk_file(const char* path) {
+    HANDLE file =
+        CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    struct stat info;
+    if (file != INVALID_HANDLE_VALUE &&
+        (fstat(DescriptorFromHandle(file), &info) != 0 || !S_ISREG(info.st_mode))) {
+        CloseHandle(file);
+        return INVALID_HANDLE_VALUE;
+    }
+    return file;
+}
+
 FILE* fopen_append_no_link(const char* path) {
     int fd = open(
         native_path(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);

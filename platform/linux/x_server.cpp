@@ -1,5 +1,5 @@
 // The X server under SDL's windows, asked directly where SDL keeps no answer of its own.
-#include "platform/sdl_backend.h"
+#include "platform/linux/sdl_backend.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>

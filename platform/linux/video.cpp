@@ -1,5 +1,5 @@
 // SDL's start and end.
-#include "platform/sdl_backend.h"
+#include "platform/linux/sdl_backend.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,7 +1,7 @@
-// Windows as SDL windows: CWnd and CFrameWnd, their message maps and window functions.
+// Windows as SDL windows: the window functions, and how CWnd makes, destroys and sends to one.
 #include "platform/afxwin.h"
 #include "platform/gl_window.h"
-#include "platform/sdl_backend.h"
+#include "platform/linux/sdl_backend.h"
 
 #include <algorithm>
 #include <vector>
@@ -154,10 +154,6 @@ const AFX_MSGMAP* CWnd::GetThisMessageMap() {
     return &map;
 }
 
-const AFX_MSGMAP* CWnd::GetMessageMap() const { return GetThisMessageMap(); }
-
-BOOL CWnd::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
-
 BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
                     int x, int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu,
                     LPVOID lpParam) {
@@ -246,112 +242,11 @@ void CWnd::OnNcDestroy() {
     PostNcDestroy();
 }
 
-void CWnd::PostNcDestroy() {}
-
-int CWnd::OnCreate(LPCREATESTRUCT) { return 0; }
-
-BOOL CWnd::ShowWindow(int nCmdShow) { return ::ShowWindow(m_hWnd, nCmdShow); }
-
-BOOL CWnd::SetForegroundWindow() { return ::SetForegroundWindow(m_hWnd); }
-
-CWnd* CWnd::SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
-
-void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
-    ::MoveWindow(m_hWnd, x, y, nWidth, nHeight, bRepaint);
-}
-
-void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint) {
-    MoveWindow(lpRect->left,
-               lpRect->top,
-               lpRect->right - lpRect->left,
-               lpRect->bottom - lpRect->top,
-               bRepaint);
-}
-
-void CWnd::GetWindowRect(LPRECT lpRect) const { ::GetWindowRect(m_hWnd, lpRect); }
-
-void CWnd::ClientToScreen(LPPOINT lpPoint) const { ::ClientToScreen(m_hWnd, lpPoint); }
-
-int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType) {
-    return ::MessageBox(m_hWnd, lpszText, lpszCaption, nType);
-}
-
-BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    return ::PostMessage(m_hWnd, message, wParam, lParam);
-}
-
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return WindowProc(message, wParam, lParam);
-}
-
-LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    LRESULT result = 0;
-    if (!OnWndMsg(message, wParam, lParam, &result))
-        result = DefWindowProc(message, wParam, lParam);
-    return result;
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM, LPARAM) {
     if (message == WM_CLOSE) DestroyWindow();
     return 0;
 }
-
-const AFX_MSGMAP_ENTRY* CWnd::FindMessageEntry(const AFX_MSGMAP* map, UINT message) {
-    for (; map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr)
-        for (const AFX_MSGMAP_ENTRY* entry = map->lpEntries; entry->pfn; ++entry)
-            if (entry->nMessage == message) return entry;
-    return nullptr;
-}
-
-BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(GetMessageMap(), message);
-    if (!entry) return FALSE;
-    const LRESULT result = entry->pfn(this, wParam, lParam);
-    if (pResult) *pResult = result;
-    return TRUE;
-}
-
-CWnd* afx::windowFromParam(WPARAM wParam) {
-    return CWnd::FromHandle(reinterpret_cast<HWND>(wParam));
-}
-
-// ---- CFrameWnd -----------------------------------------------------------------------------
-
-const RECT CFrameWnd::rectDefault = {0, 0, 640, 480};
-
-CFrameWnd::~CFrameWnd() = default;
-
-const AFX_MSGMAP* CFrameWnd::GetThisMessageMap() {
-    static const AFX_MSGMAP_ENTRY entries[] = {{0, nullptr}};
-    static const AFX_MSGMAP map = {&CWnd::GetThisMessageMap, &entries[0]};
-    return &map;
-}
-
-const AFX_MSGMAP* CFrameWnd::GetMessageMap() const { return GetThisMessageMap(); }
-
-// MFC's frame window class, registered on first use.
-static const char frameWindowClass[] = "AfxFrameOrView";
-
-BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
-    if (!cs.lpszClass) cs.lpszClass = frameWindowClass;
-    cs.dwExStyle |= WS_EX_CLIENTEDGE;
-    return TRUE;
-}
-
-BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
-                       const RECT& rect, CWnd* pParentWnd, LPCTSTR, DWORD dwExStyle, void*) {
-    return CreateEx(dwExStyle,
-                    lpszClassName,
-                    lpszWindowName,
-                    dwStyle,
-                    rect.left,
-                    rect.top,
-                    rect.right - rect.left,
-                    rect.bottom - rect.top,
-                    pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr,
-                    nullptr);
-}
-
-int CFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) { return CWnd::OnCreate(lpCreateStruct); }
-
-void CFrameWnd::PostNcDestroy() { delete this; }

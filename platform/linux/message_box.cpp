@@ -6,8 +6,8 @@
 // answer it. So the box waits on a thread of its own while this one keeps watch: it gives the box
 // the focus once it is on screen, and a termination signal closes the box and is then handed on
 // as SDL_QUIT, which closes the program's window the ordinary way (the display mode restored).
-#include "platform/box_watch.h"
-#include "platform/sdl_backend.h"
+#include "platform/linux/box_watch.h"
+#include "platform/linux/sdl_backend.h"
 
 #include <atomic>
 #include <chrono>

@@ -5,7 +5,7 @@
 // screen can leave the changed resolution behind. So a switch here is exclusive full screen for
 // the display's window, and the desktop mode is restored on every way out: ChangeDisplaySettings
 // with null, the window's destruction, SDL's shutdown and, through atexit, exit() from anywhere.
-#include "platform/sdl_backend.h"
+#include "platform/linux/sdl_backend.h"
 
 #include <cstdlib>
 #include <cstring>

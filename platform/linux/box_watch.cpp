@@ -1,8 +1,8 @@
 // Watching SDL's X11 message box from a connection of its own: the box is a window of another
 // process, and nothing but the X server knows it.
-#include "platform/box_watch.h"
+#include "platform/linux/box_watch.h"
 
-#include "platform/sdl_backend.h"
+#include "platform/linux/sdl_backend.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>

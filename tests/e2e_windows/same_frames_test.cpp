@@ -1,0 +1,68 @@
+// gobo-capture.exe under Wine writes the frames gobo-capture writes on Linux, byte for byte, on
+// the same driver: the scene, its particles' random sequence and the PNG writer are the same code
+// on both platforms, and Wine hands OpenGL to the host's Mesa.
+#include "tests/e2e/finished_run.h"
+#include "tests/e2e_windows/wine_program.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace e2e;
+using namespace std::chrono_literals;
+
+std::vector<char> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The frames stay in the build for a look when they differ; each run starts the folder anew.
+std::string framesFolder() {
+    const std::string dir = std::string(GOBO_BINARY_DIR) + "/e2e-windows-frames";
+    std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str());
+    return dir;
+}
+
+FinishedRun capture(const std::string& program, const std::string& exe, const std::string& dir,
+                    const std::string& prefix) {
+    Launch launch;
+    launch.program = program;
+    if (!exe.empty()) launch.args.push_back(exe);
+    for (const char* a : {"--times", "1,4,8", "--out"}) launch.args.push_back(a);
+    launch.args.push_back(prefix);
+    launch.workingDirectory = dir;
+    launch.limit = 120s;
+    return runToEnd(launch);
+}
+
+TEST(CaptureUnderWine, WritesTheFramesTheLinuxBuildWritesByteForByte) {
+    GOBO_NEEDS_WINDOWS_BUILD();
+    const std::string dir = framesFolder();
+    const std::string linuxBin = std::string(GOBO_BINARY_DIR) + "/bin";
+
+    const FinishedRun onLinux = capture(linuxBin + "/gobo-capture", "", linuxBin, dir + "/linux");
+    ASSERT_TRUE(onLinux.ended && onLinux.status == 0) << onLinux.err;
+    const FinishedRun underWine =
+        capture(wineCommand(), "gobo-capture.exe", windowsBin(), dir + "/windows");
+    ASSERT_TRUE(underWine.ended && underWine.status == 0) << underWine.err;
+
+    for (const char* t : {"1", "4", "8"}) {
+        const std::vector<char> linuxFrame = fileBytes(dir + "/linux-" + t + ".png");
+        const std::vector<char> windowsFrame = fileBytes(dir + "/windows-" + t + ".png");
+        ASSERT_GT(linuxFrame.size(), 10000u) << "a frame at " << t << " s from the Linux build";
+        ASSERT_GT(windowsFrame.size(), 10000u) << "a frame at " << t << " s from gobo-capture.exe";
+        EXPECT_EQ(std::string(windowsFrame.begin(), windowsFrame.begin() + 8), "\x89PNG\r\n\x1a\n");
+        EXPECT_TRUE(linuxFrame == windowsFrame)
+            << "the frames at " << t << " s differ (" << linuxFrame.size() << " and "
+            << windowsFrame.size() << " bytes): " << dir << "/linux-" << t << ".png and " << dir
+            << "/windows-" << t << ".png";
+    }
+}
+
+}  // namespace
