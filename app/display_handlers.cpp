@@ -39,6 +39,7 @@ void CMainFrame::OnKillFocus(CWnd*) {
         if (m_mouseCaptured) {
             ShowCursor(TRUE);
             m_mouseCaptured = false;
+            m_focusReleasedMouse = true;
         }
         return;
     }
@@ -46,7 +47,19 @@ void CMainFrame::OnKillFocus(CWnd*) {
     MoveToWindowRect();
     m_fullScreen = false;
     m_mouseCaptured = false;
+    m_focusReleasedMouse = true;
     ShowCursor(TRUE);
+}
+
+// Coming back finds mouse look as it was before the focus went, so that Escape frees the mouse
+// rather than quitting; it starts from the centre, wherever the pointer came back.
+void CMainFrame::OnSetFocus(CWnd*) {
+    if (!m_focusReleasedMouse) return;
+    m_focusReleasedMouse = false;
+    if (m_mouseCaptured) return;
+    m_mouseCaptured = true;
+    ShowCursor(FALSE);
+    SetCursorPos(m_centerX, m_centerY);
 }
 
 void CMainFrame::MoveToWindowRect() {

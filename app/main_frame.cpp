@@ -23,6 +23,7 @@ ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONUP()
 ON_WM_MOUSEMOVE()
 ON_WM_KILLFOCUS()
+ON_WM_SETFOCUS()
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() : CMainFrame(FullScreen) {}
@@ -46,7 +47,8 @@ CMainFrame::CMainFrame(Start start, int samples)
       m_dragStartX(0),
       m_dragStartY(0),
       m_clockFrequency(0),
-      m_samples(samples) {
+      m_samples(samples),
+      m_focusReleasedMouse(false) {
     // The result does not matter: a refused switch leaves the desktop mode, and the window
     // covers the screen in that mode all the same.
     RECT rect = m_windowRect;

@@ -46,6 +46,8 @@ public:
     int m_dragStartY;
     std::int64_t m_clockFrequency;
     int m_samples;  // samples per pixel asked for; 0 for the plain pixel format
+    // The loss of focus released mouse look; getting the focus back turns it on again.
+    bool m_focusReleasedMouse;
 
     // Message handlers (public so that the message map's table and the tests can name them).
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -57,6 +59,7 @@ public:
     void OnLButtonUp(UINT nFlags, CPoint point);
     void OnMouseMove(UINT nFlags, CPoint point);
     void OnKillFocus(CWnd* pNewWnd);
+    void OnSetFocus(CWnd* pOldWnd);
 
 private:
     // The window at m_windowRect, and mouse look's centre at its middle: where leaving full

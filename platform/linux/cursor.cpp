@@ -14,11 +14,21 @@ void applyCursorState() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(displayCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
 }
 
+bool cursorHidden() { return displayCount < 0; }
+
 }  // namespace platform
 
 int ShowCursor(BOOL bShow) {
+    const bool wasHidden = platform::cursorHidden();
     displayCount += bShow ? 1 : -1;
-    if (platform::videoReady()) platform::applyCursorState();
+    if (platform::videoReady()) {
+        platform::applyCursorState();
+        if (wasHidden && !platform::cursorHidden()) {
+            POINT p{0, 0};
+            GetCursorPos(&p);
+            platform::cursorShownAt(p.x, p.y);
+        }
+    }
     return displayCount;
 }
 
@@ -27,14 +37,17 @@ int ShowCursor(BOOL bShow) {
 BOOL SetCursorPos(int x, int y) {
     if (!platform::videoReady()) return FALSE;
     if (SDL_WarpMouseGlobal(x, y) != 0) return FALSE;
-    platform::markMouseMoved(platform::windowAtScreenPoint(x, y));
+    platform::placeCursor(x, y);
     return TRUE;
 }
 
 BOOL GetCursorPos(LPPOINT lpPoint) {
     if (!lpPoint || !platform::videoReady()) return FALSE;
+    // The server's answer: SDL's own lags behind moves that other programs make.
     int x = 0, y = 0;
-    SDL_GetGlobalMouseState(&x, &y);
+    Uint32 buttons = 0;
+    if (!platform::queryPointer(platform::displayWindow(), x, y, buttons))
+        SDL_GetGlobalMouseState(&x, &y);
     lpPoint->x = x;
     lpPoint->y = y;
     return TRUE;

@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 class CWnd;
 
 struct HWND__ {
@@ -36,6 +38,7 @@ void shutDownVideo();
 HWND windowFromSdl(Uint32 windowId);
 void registerWindow(HWND hwnd);
 void unregisterWindow(HWND hwnd);
+std::vector<HWND> openWindows();
 // The window the display mode is switched for: the oldest window still open.
 HWND displayWindow();
 // The newest shown window that holds the screen point, or null.
@@ -74,5 +77,17 @@ void endOnLostServer();
 
 // Applies the cursor's display counter to a newly created window (cursor.cpp).
 void applyCursorState();
+// Whether the display counter hides the cursor (cursor.cpp).
+bool cursorHidden();
+
+// The cursor as the messages report it (input_events.cpp). SetCursorPos puts it at a place and
+// sends that place in a WM_MOUSEMOVE of its own; while the cursor is hidden it then moves by the
+// pointer's motion only, not bounded by the screen, so that every pixel the mouse moves reaches
+// mouse look once; while it is shown it is where the pointer is.
+void placeCursor(int x, int y);
+// Starts reading the pointer for the messages, once SDL has a window to read it through.
+void startPointerInput(HWND hwnd);
+// The cursor has just been shown: it is where the pointer is on the screen.
+void cursorShownAt(int x, int y);
 
 }  // namespace platform

@@ -33,7 +33,12 @@ HWND windowFromSdl(Uint32 windowId) {
     return nullptr;
 }
 
-void registerWindow(HWND hwnd) { windows().push_back(hwnd); }
+void registerWindow(HWND hwnd) {
+    windows().push_back(hwnd);
+    startPointerInput(hwnd);
+}
+
+std::vector<HWND> openWindows() { return windows(); }
 
 void unregisterWindow(HWND hwnd) {
     std::vector<HWND>& all = windows();

@@ -283,6 +283,32 @@ TEST_F(Handlers, FocusLossLeavesFullScreenFreesMouse) {
     }
 }
 
+// Only what the loss of focus released comes back with the focus, once: a mouse that was free
+// before stays free.
+TEST_F(Handlers, FocusBackTurnsOnWhatItsLossReleased) {
+    const int hidden = cursorCount();
+    frame->m_windowRect = RECT{40, 30, 1064, 798};
+    frame->SendMessage(WM_KILLFOCUS, 0, 0);  // full screen: leaves it, mouse released
+    ASSERT_FALSE(frame->m_mouseCaptured);
+    SetCursorPos(5, 5);
+    frame->SendMessage(WM_SETFOCUS, 0, 0);
+    EXPECT_TRUE(frame->m_mouseCaptured);
+    EXPECT_FALSE(frame->m_fullScreen) << "back in the window, not full screen";
+    EXPECT_EQ(cursorCount(), hidden);
+    const POINT p = cursorPos();
+    EXPECT_EQ(p.x, 552) << "re-centred";
+    EXPECT_EQ(p.y, 414);
+    frame->SendMessage(WM_SETFOCUS, 0, 0);
+    EXPECT_EQ(cursorCount(), hidden) << "once";
+
+    // Freed by Escape, then the focus goes and comes back: still free.
+    frame->OnKeyDown(VK_ESCAPE, 1, 0);
+    frame->SendMessage(WM_KILLFOCUS, 0, 0);
+    frame->SendMessage(WM_SETFOCUS, 0, 0);
+    EXPECT_FALSE(frame->m_mouseCaptured);
+    EXPECT_EQ(cursorCount(), hidden + 1);
+}
+
 TEST_F(Handlers, MouseLookTurnsRecentresEveryOtherMove) {
     const float pitch = frame->m_pitch, yaw = frame->m_yaw;
     // Full screen, the window covers the screen from its top-left corner: mouse look's centre is

@@ -187,7 +187,8 @@ TEST(CommandLine, WindowLeavesTheDisplayModeAlone) {
     EXPECT_EQ(gobo.log().find("modes listed"), std::string::npos) << gobo.log().substr(0, 400);
 
     ASSERT_EQ(std::system("xdotool key Escape"), 0);
-    EXPECT_FALSE(gobo.waitForExit(500ms).has_value()) << "the first Escape does not quit";
+    XSync(x.display(), False);  // the key taken by the server before the frames are counted
+    EXPECT_TRUE(gobo.waitForFrames(3)) << "the first Escape does not quit";
     EXPECT_FALSE(x.cursorInvisible()) << "it shows the cursor";
     ASSERT_EQ(std::system("xdotool key Escape"), 0);
     const std::optional<int> status = gobo.waitForExit(15s);

@@ -56,13 +56,6 @@ double yawTurn(const View& from, const View& to) {
     return -std::atan2(a.x * b.z - a.z * b.x, a.x * b.x + a.z * b.z) * 180 / M_PI;
 }
 
-int viewCount(const std::string& log) {
-    int n = 0;
-    for (size_t at = log.find("view "); at != std::string::npos; at = log.find("view ", at + 1))
-        ++n;
-    return n;
-}
-
 // The camera of the last frame drawn.
 bool lastView(const std::string& log, View& view) {
     const size_t at = log.rfind("view ");
@@ -87,9 +80,12 @@ void burst(Display* d, int steps, int dx, int dy, std::chrono::milliseconds gap 
     XSync(d, False);
 }
 
-void xdotool(const std::string& args) {
+// xdotool's requests reach the server on a connection of their own; a round trip on this one
+// after it ends lets the server take them before the frames that follow are waited for.
+void xdotool(Display* d, const std::string& args) {
     const std::string command = "xdotool " + args;
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    XSync(d, False);
 }
 
 // The program started and drawing: its window found and some frames noted.
@@ -105,12 +101,17 @@ protected:
 
     // Waits until `more` frames beyond those noted so far have been drawn.
     void waitForFrames(int more) {
-        const int target = viewCount(gobo.log()) + more;
-        const auto end = Clock::now() + 30s;
-        // waitForExit polls for a moment: a program that has ended draws no more.
-        while (viewCount(gobo.log()) < target && Clock::now() < end && !gobo.waitForExit(1ms))
-            ;
-        ASSERT_GE(viewCount(gobo.log()), target) << "frames are drawn, the program running";
+        ASSERT_TRUE(gobo.waitForFrames(more)) << "frames are drawn, the program running";
+    }
+
+    // Where the pointer is on the screen, "x y".
+    std::string pointer() {
+        Window root, child;
+        int px = 0, py = 0, wx = 0, wy = 0;
+        unsigned int mask = 0;
+        XQueryPointer(
+            x.display(), DefaultRootWindow(x.display()), &root, &child, &px, &py, &wx, &wy, &mask);
+        return std::to_string(px) + " " + std::to_string(py);
     }
 
     View currentView() {
@@ -148,14 +149,14 @@ bool isBright(unsigned long p) {
 // ---- tests ---------------------------------------------------------------------------------
 
 TEST_F(Running, EscapeInFullScreenQuits) {
-    xdotool("key Escape");
+    xdotool(x.display(), "key Escape");
     expectExitZero();
     EXPECT_TRUE(x.windowsNamed("OpenGL").empty());
 }
 
 TEST_F(Running, AltEnterThenEscapeShowsCursorThenQuits) {
     EXPECT_TRUE(x.cursorInvisible());
-    xdotool("key alt+Return");
+    xdotool(x.display(), "key alt+Return");
     waitForFrames(3);
     const XServer::Geometry g = x.geometry(window);
     EXPECT_EQ(g.x, 0) << "the window's own place is the top left";
@@ -164,41 +165,55 @@ TEST_F(Running, AltEnterThenEscapeShowsCursorThenQuits) {
     EXPECT_EQ(g.height, 768);
     EXPECT_TRUE(x.cursorInvisible()) << "mouse look stays on";
 
-    xdotool("key Escape");
+    xdotool(x.display(), "key Escape");
     waitForFrames(3);
     EXPECT_FALSE(gobo.waitForExit(200ms).has_value())
         << "in a window the first Escape does not quit";
     EXPECT_FALSE(x.cursorInvisible()) << "it shows the cursor";
 
-    xdotool("key Escape");
+    xdotool(x.display(), "key Escape");
     expectExitZero();
 }
 
+// Held for some frames and let go: the camera goes forward along the view while the key is down
+// and stands still after. How far depends on how long the frames took, which the machine sets.
 TEST_F(Running, AHeldUpKeyMovesTheCameraTheWayItLooks) {
     const Vec home = currentView().position();
     EXPECT_NEAR(home.x, 640, 0.5);
     EXPECT_NEAR(home.y, 500, 0.5);
     EXPECT_NEAR(home.z, -450, 0.5);
-    // The keypad's 8 with NumLock off is Up as well.
-    for (const char* key : {"Up", "KP_Up"}) {
+    Display* d = x.display();
+    // The keypad's 8 and 2 with NumLock off are Up and Down as well.
+    const struct {
+        const char* key;
+        double along;  // +1 forward along the view, -1 back
+    } keys[] = {{"Up", 1}, {"KP_Up", 1}, {"Down", -1}, {"KP_Down", -1}};
+    for (const auto& k : keys) {
         const View before = currentView();
         const Vec start = before.position();
         const std::vector<unsigned long> framePixelsBefore = x.pixels(window);
-
-        xdotool(std::string("keydown ") + key + " sleep 0.6 keyup " + key);
+        const KeyCode code = XKeysymToKeycode(d, XStringToKeysym(k.key));
+        ASSERT_NE(code, 0) << k.key;
+        XTestFakeKeyEvent(d, code, True, CurrentTime);
+        XSync(d, False);
+        waitForFrames(6);
+        XTestFakeKeyEvent(d, code, False, CurrentTime);
+        XSync(d, False);
         waitForFrames(3);
         const View after = currentView();
         const Vec end = after.position();
         const Vec moved{end.x - start.x, end.y - start.y, end.z - start.z};
-        // 1500 units a second for the time the key was down, give or take a frame or two.
-        EXPECT_GT(length(moved), 300) << key << ": the camera moved";
-        EXPECT_LT(length(moved), 2000) << key;
-        EXPECT_GT(dot(moved, before.forward()) / length(moved), 0.999)
-            << key << ": forward, along the view";
-        EXPECT_LT(moved.y, 0) << key << ": the view looks down, so forward sinks";
+        EXPECT_GT(length(moved), 1) << k.key << ": the camera moved";
+        EXPECT_GT(k.along * dot(moved, before.forward()) / length(moved), 0.999)
+            << k.key << ": along the view";
         EXPECT_NEAR(after.forward().y, before.forward().y, 1e-5)
-            << key << ": the keys do not turn the view";
-        EXPECT_NE(x.pixels(window), framePixelsBefore) << key;
+            << k.key << ": the keys do not turn the view";
+        EXPECT_NE(x.pixels(window), framePixelsBefore) << k.key;
+        waitForFrames(3);
+        const Vec still = currentView().position();
+        EXPECT_NEAR(still.x, end.x, 1e-3) << k.key << ": let go, it stops";
+        EXPECT_NEAR(still.y, end.y, 1e-3) << k.key;
+        EXPECT_NEAR(still.z, end.z, 1e-3) << k.key;
     }
 }
 
@@ -214,7 +229,7 @@ TEST_F(Running, MouseMovementsTurnTheView) {
     // 300 pixels below the centre: the vertical axis is inverted, so pitch goes down by 30
     // degrees and the view tilts up to the horizon; the upper half fills with the black beyond
     // the floor.
-    xdotool("mousemove " + std::to_string(cx) + " " + std::to_string(cy + 300));
+    xdotool(x.display(), "mousemove " + std::to_string(cx) + " " + std::to_string(cy + 300));
     waitForFrames(3);
     const View tilted = currentView();
     EXPECT_NEAR(tilted.forward().y, 0, 1e-4) << "level";
@@ -226,7 +241,7 @@ TEST_F(Running, MouseMovementsTurnTheView) {
     EXPECT_GT(black1, black0 + 1024 * 384 / 10) << black0 << " -> " << black1;
 
     // 100 pixels right of the centre: 10 degrees of yaw, the pitch as it was.
-    xdotool("mousemove " + std::to_string(cx + 100) + " " + std::to_string(cy));
+    xdotool(x.display(), "mousemove " + std::to_string(cx + 100) + " " + std::to_string(cy));
     waitForFrames(3);
     const Vec a = tilted.forward(), b = currentView().forward();
     const double turn = std::atan2(a.x * b.z - a.z * b.x, a.x * b.x + a.z * b.z) * 180 / M_PI;
@@ -234,7 +249,9 @@ TEST_F(Running, MouseMovementsTurnTheView) {
     EXPECT_NEAR(b.y, 0, 1e-4);
 }
 
-TEST_F(Running, BurstsOfMotionTurnTheViewByTheirSum) {
+// Mouse look counts every pixel once at any rate a mouse sends them, from all at once to one
+// step every 16 ms; half a pixel's turn (0.05 degrees) tells a pixel lost or counted twice.
+TEST_F(Running, BurstsAndSweepsTurnByTheirSumAtAnyRate) {
     struct Case {
         const char* name;
         int steps, dx, dy;
@@ -242,18 +259,30 @@ TEST_F(Running, BurstsOfMotionTurnTheViewByTheirSum) {
         double yaw, pitch;  // degrees turned: 0.1 a pixel, up tilting the view down
     } const cases[] = {
         {"twenty 5-pixel moves at once", 20, 5, 0, 0ms, 10, 0},
-        {"a 100-pixel sweep in 2-pixel steps", 50, -2, 0, 0ms, -10, 0},
-        {"the same sweep 4 ms a step", 50, 2, 0, 4ms, 10, 0},
+        {"twenty 5-pixel moves 2 ms apart", 20, -5, 0, 2ms, -10, 0},
+        {"twenty 5-pixel moves 4 ms apart", 20, 5, 0, 4ms, 10, 0},
+        {"twenty 5-pixel moves 8 ms apart", 20, -5, 0, 8ms, -10, 0},
+        {"twenty 5-pixel moves 16 ms apart", 20, 5, 0, 16ms, 10, 0},
+        {"and back 16 ms apart", 20, -5, 0, 16ms, -10, 0},
         {"up and right at once", 30, 1, -2, 0ms, 3, 6},
+        {"down and left 8 ms apart", 30, -1, 2, 8ms, -3, -6},
+        {"a 1200-pixel sweep at once", 300, 4, 0, 0ms, 120, 0},
+        {"and back", 300, -4, 0, 0ms, -120, 0},
+        {"a 1200-pixel sweep 8 ms a step", 300, 4, 0, 8ms, 120, 0},
+        {"and back", 300, -4, 0, 8ms, -120, 0},
     };
+    const View start = currentView();
     for (const Case& c : cases) {
         const View before = currentView();
         burst(x.display(), c.steps, c.dx, c.dy, c.gap);
         waitForFrames(4);
         const View after = currentView();
-        EXPECT_NEAR(yawTurn(before, after), c.yaw, 0.5) << c.name;
-        EXPECT_NEAR(after.pitch() - before.pitch(), c.pitch, 0.5) << c.name;
+        EXPECT_NEAR(yawTurn(before, after), c.yaw, 0.05) << c.name;
+        EXPECT_NEAR(after.pitch() - before.pitch(), c.pitch, 0.05) << c.name;
     }
+    const View end = currentView();
+    EXPECT_NEAR(yawTurn(start, end), 0, 0.05) << "there and back comes back";
+    EXPECT_NEAR(end.pitch(), start.pitch(), 0.05);
 }
 
 // Mouse look off in a window at the top left: the first Escape after Alt+Enter.
@@ -262,9 +291,9 @@ protected:
     void SetUp() override {
         Running::SetUp();
         if (HasFatalFailure()) return;
-        xdotool("key alt+Return");
+        xdotool(x.display(), "key alt+Return");
         waitForFrames(3);
-        xdotool("key Escape");
+        xdotool(x.display(), "key Escape");
         waitForFrames(3);
         ASSERT_FALSE(x.cursorInvisible()) << "mouse look is off";
     }
@@ -276,8 +305,10 @@ protected:
     }
 };
 
-TEST_F(Running, AnotherWindowInFrontLeavesThePointerFree) {
-    xdotool("key alt+Return");  // a window, mouse look still on
+// Another window takes the focus and mouse look lets the pointer go; the focus back takes it
+// again, from the centre, so that Escape then frees the mouse rather than quitting.
+TEST_F(Running, FocusAwayFreesThePointerAndBackTakesIt) {
+    xdotool(x.display(), "key alt+Return");  // a window, mouse look still on
     waitForFrames(3);
     ASSERT_TRUE(x.cursorInvisible());
 
@@ -286,30 +317,45 @@ TEST_F(Running, AnotherWindowInFrontLeavesThePointerFree) {
     const Window other = XCreateSimpleWindow(d, DefaultRootWindow(d), 1100, 900, 100, 100, 0, 0, 0);
     XMapRaised(d, other);
     XSync(d, False);
-    for (auto end = Clock::now() + 5s; !x.geometry(other).viewable && Clock::now() < end;)
+    for (auto end = Clock::now() + 15s; !x.geometry(other).viewable && Clock::now() < end;)
         std::this_thread::sleep_for(10ms);
     XSetInputFocus(d, other, RevertToParent, CurrentTime);
     XSync(d, False);
-    for (auto end = Clock::now() + 5s; x.cursorInvisible() && Clock::now() < end;) waitForFrames(1);
+    for (auto end = Clock::now() + 15s; x.cursorInvisible() && Clock::now() < end;)
+        waitForFrames(1);
     EXPECT_FALSE(x.cursorInvisible()) << "the loss of focus shows the cursor";
 
     const View before = currentView();
     for (const char* to : {"300 200", "700 600"}) {
-        xdotool(std::string("mousemove ") + to);
+        xdotool(x.display(), std::string("mousemove ") + to);
         waitForFrames(3);
-        Window root, child;
-        int px = 0, py = 0, wx = 0, wy = 0;
-        unsigned int mask = 0;
-        XQueryPointer(d, DefaultRootWindow(d), &root, &child, &px, &py, &wx, &wy, &mask);
-        EXPECT_EQ(std::to_string(px) + " " + std::to_string(py), to) << "left where it was put";
+        EXPECT_EQ(pointer(), to) << "left where it was put";
     }
     EXPECT_NEAR(yawTurn(before, currentView()), 0, 1e-4) << "the view does not turn";
+
+    XSetInputFocus(d, window, RevertToParent, CurrentTime);
+    XSync(d, False);
+    for (auto end = Clock::now() + 15s; !x.cursorInvisible() && Clock::now() < end;)
+        waitForFrames(1);
+    EXPECT_TRUE(x.cursorInvisible()) << "the focus back turns mouse look on again";
+    EXPECT_EQ(pointer(), "512 384") << "from the centre";
+    const View back = currentView();
+    burst(d, 10, 3, 0);
+    waitForFrames(4);
+    EXPECT_NEAR(yawTurn(back, currentView()), 3, 0.05) << "and it turns the view";
+
+    xdotool(x.display(), "key Escape");
+    waitForFrames(3);
+    EXPECT_FALSE(gobo.waitForExit(0ms).has_value()) << "Escape frees the mouse, it does not quit";
+    EXPECT_FALSE(x.cursorInvisible());
+    xdotool(x.display(), "key Escape");
+    expectExitZero();
     XDestroyWindow(d, other);
     XSync(d, False);
 }
 
 TEST_F(Windowed, ABurstDragMovesTheWindowByItsSum) {
-    xdotool("mousemove 100 100");
+    xdotool(x.display(), "mousemove 100 100");
     waitForFrames(3);
     button(true);
     burst(x.display(), 20, 1, 1);
@@ -323,16 +369,82 @@ TEST_F(Windowed, ABurstDragMovesTheWindowByItsSum) {
     EXPECT_FALSE(x.cursorInvisible()) << "a drag that moved does not turn mouse look on";
 }
 
-TEST_F(Windowed, AClickThenASmallMoveTurnsByTheSmallMoveOnly) {
-    xdotool("mousemove 600 400 click 1");
-    waitForFrames(4);
+// The click puts the cursor at the centre and that move's own message comes first, so the first
+// real move after it is the one put back: with the every-other re-centring a step out of phase,
+// the cursor would stay off the centre and the next move count the first one again.
+TEST_F(Windowed, AfterAClickEachMoveIsPutBack) {
+    xdotool(x.display(), "mousemove 600 400");
+    waitForFrames(3);
+    button(true);
+    button(false);
     EXPECT_TRUE(x.cursorInvisible()) << "the click turns mouse look on";
+    EXPECT_EQ(pointer(), "512 384") << "from the window's centre";
     const View before = currentView();
-    burst(x.display(), 10, 2, 0);
+    const struct {
+        int dx, dy;
+        double yaw, pitch;  // turned since the click
+    } moves[] = {{7, 0, 0.7, 0}, {3, 0, 1.0, 0}, {0, -4, 1.0, 0.4}, {-12, 0, -0.2, 0.4}};
+    for (const auto& m : moves) {
+        burst(x.display(), 1, m.dx, m.dy);
+        waitForFrames(4);
+        const View after = currentView();
+        EXPECT_NEAR(yawTurn(before, after), m.yaw, 0.05) << m.dx << "," << m.dy;
+        EXPECT_NEAR(after.pitch() - before.pitch(), m.pitch, 0.05) << m.dx << "," << m.dy;
+        EXPECT_EQ(pointer(), "512 384") << "put back after " << m.dx << "," << m.dy;
+    }
+}
+
+// Three drags one after the other, pressed again where the last one was let go: each moves the
+// window by its own motion, also one as long as the one before, and none is taken for a click.
+TEST_F(Windowed, BackToBackDragsEachMoveByTheirOwn) {
+    xdotool(x.display(), "mousemove 300 300");
+    waitForFrames(3);
+    const View before = currentView();
+    const struct {
+        int dx, dy;
+        int left, top;  // where the window is after it
+    } drags[] = {{50, 30, 50, 30}, {100, 0, 150, 30}, {100, 0, 250, 30}};
+    for (const auto& d : drags) {
+        button(true);
+        burst(x.display(), 1, d.dx, d.dy);
+        waitForFrames(3);
+        button(false);
+        const XServer::Geometry g = x.geometry(window);
+        EXPECT_EQ(g.x, d.left) << "after the drag by " << d.dx << "," << d.dy;
+        EXPECT_EQ(g.y, d.top) << "after the drag by " << d.dx << "," << d.dy;
+        EXPECT_FALSE(x.cursorInvisible()) << "a drag is not a click";
+    }
+    EXPECT_NEAR(yawTurn(before, currentView()), 0, 1e-4) << "the view does not turn";
+}
+
+// The window dragged so far right that its centre lies beyond the screen's edge: the cursor cannot
+// be put there, yet mouse look turns by the motion alone.
+TEST_F(Windowed, CentreOffTheScreenTurnsByMotionAlone) {
+    const int screenWidth = DisplayWidth(x.display(), DefaultScreen(x.display()));
+    xdotool(x.display(), "mousemove 100 100");
+    waitForFrames(3);
+    button(true);
+    burst(x.display(), 1, screenWidth + 150 - 512, 0);  // the centre 150 pixels beyond
+    waitForFrames(3);
+    button(false);
+    const XServer::Geometry g = x.geometry(window);
+    ASSERT_EQ(g.x + 512, screenWidth + 150) << "the window's centre is off the screen";
+
+    button(true);
+    button(false);
+    ASSERT_TRUE(x.cursorInvisible()) << "the click turns mouse look on";
+    const View before = currentView();
+    burst(x.display(), 1, 2, 0);
+    waitForFrames(4);
+    EXPECT_NEAR(yawTurn(before, currentView()), 0.2, 0.05) << "one 2-pixel move";
+    burst(x.display(), 20, 2, 0, 4ms);
+    waitForFrames(4);
+    EXPECT_NEAR(yawTurn(before, currentView()), 4.2, 0.05) << "twenty more";
+    burst(x.display(), 21, -2, 1, 4ms);
     waitForFrames(4);
     const View after = currentView();
-    EXPECT_NEAR(yawTurn(before, after), 2, 0.5);
-    EXPECT_NEAR(after.pitch(), before.pitch(), 0.5);
+    EXPECT_NEAR(yawTurn(before, after), 0, 0.05) << "and back";
+    EXPECT_NEAR(after.pitch() - before.pitch(), -2.1, 0.05) << "down tilts up";
 }
 
 TEST_F(Running, SpaceHidesTheReadOutAndShowsItAgain) {
@@ -346,10 +458,10 @@ TEST_F(Running, SpaceHidesTheReadOutAndShowsItAgain) {
                    : -1;
     };
     EXPECT_GT(readOut(), 20) << "shown from the start";
-    xdotool("key space");
+    xdotool(x.display(), "key space");
     waitForFrames(3);
     EXPECT_EQ(readOut(), 0) << "hidden";
-    xdotool("key space");
+    xdotool(x.display(), "key space");
     waitForFrames(3);
     EXPECT_GT(readOut(), 20) << "shown again";
 }

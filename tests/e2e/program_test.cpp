@@ -28,6 +28,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +54,16 @@ bool buttonCentre(XServer& x, Window box, int& cx, int& cy) {
     cx = g.x + col;
     cy = g.y + (top + bottom) / 2;
     return true;
+}
+
+// Waits for the box's button to be drawn.
+bool waitUntilDrawn(XServer& x, Window box) {
+    int cx = 0, cy = 0;
+    for (const auto end = Clock::now() + 30s; Clock::now() < end;) {
+        if (buttonCentre(x, box, cx, cy)) return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
 }
 
 int countOf(const std::string& text, const std::string& what) {
@@ -179,23 +190,55 @@ public:
             if (start(n)) m_display = ":" + std::to_string(n);
         }
     }
-    ~OwnXvfb() { kill(); }
+    ~OwnXvfb() { stop(); }
 
     // Empty when no server could be started.
     const std::string& display() const { return m_display; }
-    void kill() {
+
+    // Ends the server as a crash would: at once, with no clean-up of its own. Its lock file and
+    // socket, which it would have removed, are removed here.
+    void crash() {
         if (m_pid <= 0) return;
         ::kill(m_pid, SIGKILL);
         waitpid(m_pid, nullptr, 0);
+        removeLeftovers();
         m_pid = -1;
     }
 
+    // Ends the server the ordinary way, which removes its lock file and socket.
+    void stop() {
+        if (m_pid <= 0) return;
+        ::kill(m_pid, SIGTERM);
+        for (const auto end = Clock::now() + 20s; Clock::now() < end;) {
+            if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+                m_pid = -1;
+                removeLeftovers();  // nothing, unless it was stopped before it was up
+                return;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        crash();
+    }
+
 private:
+    // The server's lock file and socket, if they are still there and the lock is its own.
+    void removeLeftovers() {
+        if (m_number < 0) return;
+        const std::string lock = "/tmp/.X" + std::to_string(m_number) + "-lock";
+        std::ifstream in(lock);
+        long owner = 0;
+        if (!(in >> owner) || owner != m_serverPid) return;
+        std::remove(lock.c_str());
+        std::remove(("/tmp/.X11-unix/X" + std::to_string(m_number)).c_str());
+    }
+
     bool start(int n) {
         const std::string name = ":" + std::to_string(n);
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
         m_pid = fork();
         if (m_pid == 0) {
+            // A test run that is killed (a time-out) takes its server with it.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             const int null = open("/dev/null", O_WRONLY);
             if (null >= 0) dup2(null, STDERR_FILENO);
             execlp("Xvfb",
@@ -205,13 +248,19 @@ private:
                    "0",
                    screen.c_str(),
                    "-ac",
+                   "-noreset",
                    "-nolisten",
                    "tcp",
                    static_cast<char*>(nullptr));
             _exit(127);
         }
-        for (auto end = Clock::now() + 10s; Clock::now() < end;) {
-            if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) break;  // the number was taken
+        m_number = n;
+        m_serverPid = m_pid;
+        for (auto end = Clock::now() + 30s; Clock::now() < end;) {
+            if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {  // the number was taken
+                m_pid = -1;
+                return false;
+            }
             if (Display* d = XOpenDisplay(name.c_str())) {
                 const bool ours = DisplayWidth(d, DefaultScreen(d)) == width &&
                                   DisplayHeight(d, DefaultScreen(d)) == height;
@@ -221,11 +270,13 @@ private:
             }
             std::this_thread::sleep_for(20ms);
         }
-        kill();
+        stop();
         return false;
     }
 
     pid_t m_pid = -1;
+    long m_serverPid = -1;
+    int m_number = -1;
     std::string m_display;
 };
 
@@ -239,7 +290,7 @@ TEST(Program, OneBorderlessWindowDrawingUntilClosed) {
     const std::vector<Window> windows = x.waitForWindows("OpenGL", 30s);
     ASSERT_EQ(windows.size(), 1u);
     const Window w = windows[0];
-    std::this_thread::sleep_for(1500ms);  // past the set-up, frames under way
+    ASSERT_TRUE(gobo.waitForFrames(3)) << "past the set-up, frames under way";
 
     const XServer::Geometry g = x.geometry(w);
     const XServer::Geometry screen = x.geometry(DefaultRootWindow(x.display()));
@@ -252,7 +303,7 @@ TEST(Program, OneBorderlessWindowDrawingUntilClosed) {
     EXPECT_TRUE(x.cursorInvisible()) << "the cursor is hidden over the window";
 
     const std::vector<unsigned long> first = x.pixels(w);
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(gobo.waitForFrames(10)) << "frames follow each other";
     const std::vector<unsigned long> second = x.pixels(w);
     EXPECT_NE(first, second) << "the picture moves: frames follow each other";
     EXPECT_EQ(x.windowsNamed("OpenGL").size(), 1u);
@@ -284,7 +335,7 @@ TEST(Program, MissingExtensionBoxThenCleanExit) {
     Program gobo(Program::Environment{{"MESA_EXTENSION_OVERRIDE", override}});
     const std::vector<Window> boxes = x.waitForWindows("Missing extensions", 30s);
     ASSERT_EQ(boxes.size(), 1u);
-    std::this_thread::sleep_for(300ms);  // drawn
+    ASSERT_TRUE(waitUntilDrawn(x, boxes[0]));
 
     const std::string log = gobo.log();
     EXPECT_NE(log.find("caption Missing extensions\n"), std::string::npos) << log;
@@ -346,7 +397,7 @@ TEST(Program, DriversThatFallShortAreRefusedWithTheBox) {
         Program gobo(c.env);
         const std::vector<Window> boxes = x.waitForWindows(c.caption, 30s);
         ASSERT_EQ(boxes.size(), 1u) << gobo.log();
-        std::this_thread::sleep_for(300ms);  // drawn
+        ASSERT_TRUE(waitUntilDrawn(x, boxes[0]));
         EXPECT_NE(gobo.log().find("text\n" + c.text + "\nend text\n"), std::string::npos)
             << "expected:\n"
             << c.text << "\nlog:\n"
@@ -357,6 +408,45 @@ TEST(Program, DriversThatFallShortAreRefusedWithTheBox) {
         ASSERT_TRUE(WIFEXITED(*status)) << "no crash";
         EXPECT_EQ(WEXITSTATUS(*status), 0);
         EXPECT_NE(gobo.log().find("swaps 0\n"), std::string::npos) << "no frame: " << gobo.log();
+    }
+}
+
+// Without a window manager nothing else would give the box the focus, and Return would go to
+// the black window behind it. A termination signal while it is up closes it and then the
+// program, the ordinary way (the display mode goes back with the window).
+TEST(Program, BoxAnswersReturnAndTermination) {
+    XServer x;
+    ASSERT_NE(x.display(), nullptr) << "no X display";
+    const struct {
+        const char* name;
+        int signal;  // 0: Return
+    } cases[] = {{"Return", 0}, {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program gobo(Program::Environment{{"MESA_EXTENSION_OVERRIDE", "-GL_ARB_texture_env_dot3"}});
+        const std::vector<Window> boxes = x.waitForWindows("Missing extensions", 30s);
+        ASSERT_EQ(boxes.size(), 1u);
+        ASSERT_TRUE(waitUntilDrawn(x, boxes[0]));
+        if (c.signal) {
+            gobo.signal(c.signal);
+        } else {
+            // The key goes where the focus is, as a person's would.
+            Window focus = 0;
+            int revert = 0;
+            for (const auto end = Clock::now() + 30s; focus != boxes[0] && Clock::now() < end;) {
+                XGetInputFocus(x.display(), &focus, &revert);
+                std::this_thread::sleep_for(20ms);
+            }
+            ASSERT_EQ(focus, boxes[0]) << "the box has the keyboard focus";
+            ASSERT_EQ(std::system("xdotool key Return"), 0);
+        }
+        const std::optional<int> status = gobo.waitForExit(15s);
+        ASSERT_TRUE(status.has_value()) << "the program ends";
+        ASSERT_TRUE(WIFEXITED(*status)) << "by its own exit";
+        EXPECT_EQ(WEXITSTATUS(*status), 0);
+        EXPECT_NE(gobo.log().find("swaps 0\n"), std::string::npos) << "no frame: " << gobo.log();
+        EXPECT_TRUE(x.windowsNamed("Missing extensions").empty()) << "the box is gone";
+        EXPECT_TRUE(x.windowsNamed("OpenGL").empty());
     }
 }
 
@@ -397,7 +487,7 @@ TEST(Program, EndsAtOnceWithStatusOneWhenItsXServerDies) {
         ;
     ASSERT_GE(countOf(gobo.log(), "view "), 5) << "frames are drawn";
 
-    server.kill();
+    server.crash();
     const std::optional<int> status = gobo.waitForExit(2s);
     ASSERT_TRUE(status.has_value()) << "the program is gone within 2 s";
     ASSERT_TRUE(WIFEXITED(*status));

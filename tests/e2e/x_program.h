@@ -23,6 +23,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,8 +50,10 @@ public:
         m_pid = fork();
         if (m_pid == 0) {
             // A group of its own: SDL shows message boxes from a child process, which must end
-            // with the program if a test gives up on it.
+            // with the program if a test gives up on it. A test run that is killed (a time-out)
+            // takes the program with it.
             setpgid(0, 0);
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (chdir(binDir.c_str()) != 0) _exit(127);
             if (!errorLog.empty()) {
                 const int fd = open(errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -93,6 +96,31 @@ public:
         return m_status;
     }
 
+    // Waits until `more` frames beyond those noted so far have been drawn; false when the
+    // program ended or the time ran out first.
+    bool waitForFrames(int more, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+        const int target = framesDrawn() + more;
+        const auto end = Clock::now() + limit;
+        // waitForExit polls for a moment: a program that has ended draws no more.
+        while (framesDrawn() < target && Clock::now() < end && !waitForExit(5ms))
+            ;
+        return framesDrawn() >= target;
+    }
+
+    // Frames drawn so far: the observer notes each frame's camera view.
+    int framesDrawn() const {
+        const std::string text = log();
+        int n = 0;
+        for (size_t at = text.find("view "); at != std::string::npos;
+             at = text.find("view ", at + 1))
+            ++n;
+        return n;
+    }
+
+    void signal(int sig) {
+        if (m_pid > 0 && !m_status) kill(m_pid, sig);
+    }
+
     std::string log() const {
         std::ifstream in(m_log);
         std::stringstream text;
@@ -110,8 +138,10 @@ private:
 
 class XServer {
 public:
-    // The test run's server, or the one named (":5").
-    explicit XServer(const char* name = nullptr) : m_display(XOpenDisplay(name)) {
+    // The test run's server, or the one named (":5"). A server whose last client has just left
+    // resets itself and refuses connections meanwhile (the previous test's program and its own
+    // connection ended a moment ago): the connection is tried again until it is taken.
+    explicit XServer(const char* name = nullptr) : m_display(connect(name)) {
         // Windows of other clients come and go while the tree is walked (SDL and the driver make
         // short-lived windows at start-up); a request on one that has just gone fails with
         // BadWindow, and Xlib's default handler would end the test without its clean-up.
@@ -219,6 +249,15 @@ public:
     }
 
 private:
+    static Display* connect(const char* name) {
+        const auto end = Clock::now() + 20s;
+        for (;;) {
+            if (Display* d = XOpenDisplay(name)) return d;
+            if (Clock::now() >= end) return nullptr;
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+
     // The title as a window manager reads it: _NET_WM_NAME (UTF-8), else WM_NAME.
     std::string title(Window w) {
         Atom type;

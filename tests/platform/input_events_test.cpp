@@ -109,6 +109,40 @@ TEST(InputEvents, KeysBecomeKeyOrSystemKeyMessages) {
     }
 }
 
+// With NumLock off every digit and the point of the keypad is the navigation key printed on it;
+// with NumLock on they are the keypad's digits and its decimal point.
+TEST(InputEvents, KeypadKeysFollowNumLock) {
+    const struct {
+        SDL_Scancode scancode;
+        UINT off, on;
+    } keys[] = {
+        {SDL_SCANCODE_KP_0, VK_INSERT, VK_NUMPAD0},
+        {SDL_SCANCODE_KP_1, VK_END, VK_NUMPAD1},
+        {SDL_SCANCODE_KP_2, VK_DOWN, VK_NUMPAD2},
+        {SDL_SCANCODE_KP_3, VK_NEXT, VK_NUMPAD3},
+        {SDL_SCANCODE_KP_4, VK_LEFT, VK_NUMPAD4},
+        {SDL_SCANCODE_KP_5, VK_CLEAR, VK_NUMPAD5},
+        {SDL_SCANCODE_KP_6, VK_RIGHT, VK_NUMPAD6},
+        {SDL_SCANCODE_KP_7, VK_HOME, VK_NUMPAD7},
+        {SDL_SCANCODE_KP_8, VK_UP, VK_NUMPAD8},
+        {SDL_SCANCODE_KP_9, VK_PRIOR, VK_NUMPAD9},
+        {SDL_SCANCODE_KP_PERIOD, VK_DELETE, VK_DECIMAL},
+    };
+    for (const auto& k : keys) {
+        for (const bool numLock : {false, true}) {
+            for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+                MSG msg;
+                const SDL_Event e = keyEvent(type, k.scancode, numLock ? KMOD_NUM : 0, false);
+                ASSERT_TRUE(platform::messageFromEvent(e, msg)) << SDL_GetScancodeName(k.scancode);
+                EXPECT_EQ(msg.message, type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP);
+                EXPECT_EQ(msg.wParam, numLock ? k.on : k.off)
+                    << SDL_GetScancodeName(k.scancode)
+                    << (numLock ? " NumLock on" : " NumLock off");
+            }
+        }
+    }
+}
+
 TEST(InputEvents, KeysWithoutAVirtualKeyAreDropped) {
     MSG msg;
     EXPECT_FALSE(
