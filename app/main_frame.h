@@ -19,7 +19,7 @@ public:
     CMainFrame();
     // Windowed starts in the state Alt+Enter leaves: at m_windowRect, mouse look on, the display
     // mode untouched. samples of 2 or more asks for a multisampled pixel format with that many
-    // samples per pixel, and OnCreate says on stderr when the driver has none.
+    // samples per pixel, and OnCreate says so when the driver has none.
     enum Start { FullScreen, Windowed };
     explicit CMainFrame(Start start, int samples = 0);
     ~CMainFrame() override;

@@ -10,6 +10,7 @@
 
 #include "image/image.h"
 #include "platform/file_io.h"
+#include "platform/user_notice.h"
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "scene/particle_system.h"
@@ -21,6 +22,10 @@ const char* const sceneTextureFiles[sceneTextureFileCount] = {
 
 namespace {
 
+// What the set-up has to say about the textures, said at its end in one notice: one message box
+// listing them all, where the program has no console to print on.
+std::string textureNotices;
+
 // A texture file read into the texture list, and where it was found.
 struct LoadedFile {
     int handle;
@@ -29,8 +34,8 @@ struct LoadedFile {
 };
 
 // The first path where the file is there decides: a file that is there but cannot be read is
-// not passed over for another copy elsewhere. Found nowhere, or unreadable, it is named once on
-// stderr and the scene goes on without it (handle -1).
+// not passed over for another copy elsewhere. Found nowhere, or unreadable, it is named once in
+// the set-up's notice and the scene goes on without it (handle -1).
 int addTextureFile(Renderer& renderer, SceneTextureFile file, std::vector<LoadedFile>& loaded) {
     std::vector<TextureAttempt> attempts;
     for (const std::string& path : textureSearchPaths(sceneTextureFiles[file])) {
@@ -43,8 +48,7 @@ int addTextureFile(Renderer& renderer, SceneTextureFile file, std::vector<Loaded
         attempts.push_back(TextureAttempt{path, status});
         if (status != IMAGE_OPEN_FAILED) break;
     }
-    std::fputs(textureNotLoadedMessage(program_name(), sceneTextureFiles[file], attempts).c_str(),
-               stderr);
+    textureNotices += textureNotLoadedMessage(program_name(), sceneTextureFiles[file], attempts);
     return -1;
 }
 
@@ -54,9 +58,8 @@ void nameTexturesNotSent(const Renderer& renderer, const std::vector<LoadedFile>
     for (const LoadedFile& f : loaded) {
         const Texture* texture = renderer.texture(f.handle);
         if (texture && texture->textureName == Texture::noObject)
-            std::fputs(
-                textureNotSentMessage(program_name(), sceneTextureFiles[f.file], f.path).c_str(),
-                stderr);
+            textureNotices +=
+                textureNotSentMessage(program_name(), sceneTextureFiles[f.file], f.path);
     }
 }
 
@@ -123,6 +126,10 @@ void setUpScene(SceneState& scene) {
     scene.m_metalTexture = addTextureFile(renderer, metalFile, loaded);
     renderer.uploadTextures();
     nameTexturesNotSent(renderer, loaded);
+    if (!textureNotices.empty()) {
+        platform::tellUser(platform::Notice::Warning, program_name(), textureNotices);
+        textureNotices.clear();
+    }
 
     scene.m_particles = new ParticleSystem;
     tuneSceneParticles(*scene.m_particles);

@@ -21,4 +21,9 @@ void noteContextResult(HGLRC hrc);
 // context was current on the calling thread is not current afterwards.
 int multisamplePixelFormat(int colourBits, int samples);
 
+// A program of the GUI subsystem started from a console writes its standard output and error
+// there: attaches to the console of the process that started it, for the streams that were not
+// given a file or a pipe. Called first thing, before anything is written.
+void useParentConsole();
+
 }  // namespace platform

@@ -24,19 +24,35 @@ LRESULT CALLBACK afxWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lP
     return wnd->WindowProc(message, wParam, lParam);
 }
 
-// Both classes own their device context (OpenGL keeps one pixel format per window, and a held
-// DC must stay valid) and draw no background: OpenGL paints every pixel.
+// The program's icon (its first icon resource) at the size the system shows for `metric`, or
+// null in a program that has none.
+HICON programIcon(HINSTANCE instance, int widthMetric, int heightMetric) {
+    return static_cast<HICON>(LoadImageA(instance,
+                                         MAKEINTRESOURCEA(1),
+                                         IMAGE_ICON,
+                                         GetSystemMetrics(widthMetric),
+                                         GetSystemMetrics(heightMetric),
+                                         LR_DEFAULTCOLOR));
+}
+
+// As MFC's: double clicks, the program's icon (the taskbar's and Alt+Tab's) and the arrow. Both
+// classes own their device context (OpenGL keeps one pixel format per window, and a held DC must
+// stay valid) and draw no background: OpenGL paints every pixel.
 bool registerClass(const char* name) {
-    WNDCLASSA existing;
+    WNDCLASSEXA existing{};
+    existing.cbSize = sizeof existing;
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    if (GetClassInfoA(instance, name, &existing)) return true;
-    WNDCLASSA wc{};
-    wc.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
+    if (GetClassInfoExA(instance, name, &existing)) return true;
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_DBLCLKS | CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = afxWindowProc;
     wc.hInstance = instance;
+    wc.hIcon = programIcon(instance, SM_CXICON, SM_CYICON);
+    wc.hIconSm = programIcon(instance, SM_CXSMICON, SM_CYSMICON);
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.lpszClassName = name;
-    return RegisterClassA(&wc) != 0;
+    return RegisterClassExA(&wc) != 0;
 }
 
 }  // namespace
