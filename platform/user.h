@@ -6,7 +6,18 @@
 
 #include "platform/windows_types.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+// Mouse look reads the mouse's own motion while the cursor is hidden and reports it from where
+// SetCursorPos last put the cursor, which the screen's edge does not stop (platform/win32/
+// mouse_look.cpp): the Windows back end has to see both calls. The program's ShowCursor and
+// SetCursorPos are the back end's, and they call user32's.
+namespace platform {
+int showCursor(BOOL bShow);
+BOOL setCursorPos(int x, int y);
+}  // namespace platform
+#define ShowCursor   platform::showCursor
+#define SetCursorPos platform::setCursorPos
+#else
 
 // ---- cursor --------------------------------------------------------------------------------
 // Windows' display counter: starts at 0, ShowCursor(TRUE) adds one, ShowCursor(FALSE) takes one
@@ -38,8 +49,8 @@ struct MSG {
 };
 typedef MSG* LPMSG;
 
-#define PM_NOREMOVE 0x0000
-#define PM_REMOVE   0x0001
+#define PM_NOREMOVE  0x0000
+#define PM_REMOVE    0x0001
 
 // Queues the message for the window; it is dispatched by the loop, after what is queued already.
 BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

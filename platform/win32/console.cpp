@@ -43,11 +43,11 @@ void writeText(HANDLE handle, const std::string& text) {
 }
 
 // Owned by the program's active window where there is one, so that it stands in front of it; the
-// cursor shows while the box is up, also over a window that hides it for mouse look.
+// cursor shows while the box is up, also over a window that hides it for mouse look, and the
+// mouse moved to answer it does not turn the view.
 void noticeBox(const char* text, const char* caption, UINT type) {
-    ShowCursor(TRUE);
+    platform::MouseLookPause pause;
     MessageBoxA(GetActiveWindow(), text, caption, type);
-    ShowCursor(FALSE);
 }
 
 UINT boxIcon(platform::Notice kind) {

@@ -1,6 +1,7 @@
 // CWnd on Win32 windows: each object is attached to its window through the window's user data,
 // and one window procedure hands every message to the object's WindowProc.
 #include "platform/afxwin.h"
+#include "platform/win32/win32_backend.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ LRESULT CALLBACK afxWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lP
         SetWindowLongPtrA(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(wnd));
     }
     if (!wnd) return DefWindowProcA(hWnd, message, wParam, lParam);
+    LRESULT result = 0;
+    if (platform::mouseLookMessage(hWnd, message, wParam, lParam, result)) return result;
     return wnd->WindowProc(message, wParam, lParam);
 }
 
