@@ -46,7 +46,8 @@ public:
     int m_dragStartY;
     std::int64_t m_clockFrequency;
     int m_samples;  // samples per pixel asked for; 0 for the plain pixel format
-    // The loss of focus released mouse look; getting the focus back turns it on again.
+    // The loss of focus released mouse look in a window; getting the focus back turns it on
+    // again. (A loss in full screen leaves mouse look to the next click.)
     bool m_focusReleasedMouse;
 
     // Message handlers (public so that the message map's table and the tests can name them).
