@@ -5,6 +5,7 @@
 // version and icon, and the main window has an MFC frame's class.
 #include "tests/e2e/finished_run.h"
 #include "tests/e2e/x_program.h"
+#include "tests/e2e_windows/windows_probe.h"
 #include "tests/e2e_windows/wine_program.h"
 #include "tests/support/scratch_folder.h"
 
@@ -29,59 +30,6 @@ namespace fs = std::filesystem;
 
 const char* const textureFiles[] = {
     "Spotlight.png", "font2.dds", "Particle.png", "Wood.dds", "WoodBump.png", "metalvent2.jpg"};
-
-std::string probePath() {
-    const char* path = std::getenv("GOBO_WINDOWS_PROBE");
-    return path ? path : "";
-}
-
-#define GOBO_NEEDS_PROBE()                                                        \
-    do {                                                                          \
-        GOBO_NEEDS_WINDOWS_BUILD();                                               \
-        if (probePath().empty())                                                  \
-            GTEST_SKIP() << "GOBO_WINDOWS_PROBE names no gobo-windows-probe.exe " \
-                            "(scripts/test-windows runs these)";                  \
-    } while (0)
-
-struct ProbeRun {
-    bool ended = false;
-    int status = -1;  // the probed program's, from the probe's last line
-    std::vector<std::string> lines;
-    std::string text;  // every line, for the failure message
-
-    bool has(const std::string& line) const {
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
-    int count(const std::string& start) const {
-        return static_cast<int>(
-            std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-                return l.rfind(start, 0) == 0;
-            }));
-    }
-};
-
-// The probe in the given mode, run by Wine in the working directory, its lines without the
-// line ends Windows writes.
-ProbeRun probe(const std::vector<std::string>& args, const std::string& dir = windowsBin()) {
-    Launch launch;
-    launch.program = wineCommand();
-    launch.args.push_back(probePath());
-    launch.args.insert(launch.args.end(), args.begin(), args.end());
-    launch.workingDirectory = dir;
-    launch.limit = 120s;
-    const FinishedRun run = runToEnd(launch);
-    ProbeRun result;
-    result.ended = run.ended;
-    result.text = run.out + run.err;
-    std::istringstream in(run.out);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        result.lines.push_back(line);
-    }
-    if (!result.lines.empty() && result.lines.back().rfind("status ", 0) == 0)
-        result.status = std::atoi(result.lines.back().c_str() + 7);
-    return result;
-}
 
 TEST(LaunchedFromAConsole, WritesWhatItHasToSayThere) {
     GOBO_NEEDS_PROBE();
@@ -141,13 +89,6 @@ TEST(LaunchedWithoutAConsole, SaysItInABox) {
             EXPECT_TRUE(run.has(line)) << line << "\n" << run.text;
         EXPECT_EQ(run.status, c.status) << run.text;
     }
-}
-
-// The path as Wine names it: the Unix file system is drive Z.
-std::string windowsPath(const fs::path& path) {
-    std::string name = "Z:" + path.string();
-    std::replace(name.begin(), name.end(), '/', '\\');
-    return name;
 }
 
 // A copy of gobo.exe alone in a folder, started from another: no Textures beside it or beside

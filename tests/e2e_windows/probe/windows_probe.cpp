@@ -9,6 +9,9 @@
 //                                   (caption and text), which the probe answers with OK, and
 //                                   then closes the "OpenGL" window if one comes
 //   class <title>                   the class of the window with that title
+//   away <title> <file>             another program taking the foreground from the window with
+//                                   that title ("away" once it has), until the file exists;
+//                                   then it hands the foreground back ("back")
 //   version <file>                  the version resource, as GetFileVersionInfo reads it
 //
 // Each ends with "status <n>": the program's exit status, or for the others 0, or the probe's
@@ -269,6 +272,53 @@ int versionOf(const std::string& file) {
     return 0;
 }
 
+// The probe's own window, "another program", at the front while the file is missing.
+int awayFrom(const std::string& title, const std::string& file) {
+    HWND window = FindWindowA(nullptr, title.c_str());
+    if (!window) {
+        say("no window titled " + title);
+        return -1;
+    }
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.lpszClassName = "goboProbeOther";
+    RegisterClassA(&wc);
+    HWND other = CreateWindowExA(0,
+                                 wc.lpszClassName,
+                                 "another program",
+                                 WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                 1000,
+                                 800,
+                                 200,
+                                 150,
+                                 nullptr,
+                                 nullptr,
+                                 wc.hInstance,
+                                 nullptr);
+    SetForegroundWindow(other);
+    SetFocus(other);
+    const auto pump = [](DWORD milliseconds) {
+        for (DWORD waited = 0; waited < milliseconds; waited += 20) {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+            Sleep(20);
+        }
+    };
+    pump(200);
+    say(GetForegroundWindow() == other ? "away" : "not away");
+    for (DWORD waited = 0;
+         waited < 120000 && GetFileAttributesA(file.c_str()) == INVALID_FILE_ATTRIBUTES;
+         waited += 50)
+        pump(50);
+    SetForegroundWindow(window);
+    pump(200);
+    say(GetForegroundWindow() == window ? "back" : "not back");
+    DestroyWindow(other);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -282,11 +332,13 @@ int main(int argc, char** argv) {
         status = detached(rest);
     else if (mode == "class" && rest.size() == 1)
         status = windowClass(rest[0]);
+    else if (mode == "away" && rest.size() == 2)
+        status = awayFrom(rest[0], rest[1]);
     else if (mode == "version" && rest.size() == 1)
         status = versionOf(rest[0]);
     else
         say("usage: gobo-windows-probe console|detached <program> [arguments] | class <title> "
-            "| version <file>");
+            "| away <title> <file> | version <file>");
     say("status " + std::to_string(status));
     return status < 0 ? 1 : 0;
 }
