@@ -10,7 +10,8 @@
 
 namespace {
 
-// A handle the process was given or made for a standard stream: a console, a file, a pipe.
+// A handle the process was given or made for a standard stream: a console, a file, a pipe, a
+// device.
 bool leadsSomewhere(DWORD which) {
     HANDLE handle = GetStdHandle(which);
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
@@ -18,6 +19,14 @@ bool leadsSomewhere(DWORD which) {
     // there an error.
     SetLastError(NO_ERROR);
     return GetFileType(handle) != FILE_TYPE_UNKNOWN || GetLastError() == NO_ERROR;
+}
+
+// A stream the launch sent somewhere of its choosing: a file, a pipe, NUL. A console's handle
+// does not count: the one a program of the GUI subsystem may be handed was made for its parent,
+// and it writes to that console only once it has attached to it.
+bool sentElsewhere(DWORD which) {
+    DWORD mode = 0;
+    return leadsSomewhere(which) && !GetConsoleMode(GetStdHandle(which), &mode);
 }
 
 // The text as the C runtime's text mode writes it: the program's own (ANSI) code page, with
@@ -64,9 +73,9 @@ UINT boxIcon(platform::Notice kind) {
 namespace platform {
 
 void useParentConsole() {
-    const bool output = leadsSomewhere(STD_OUTPUT_HANDLE);
-    const bool error = leadsSomewhere(STD_ERROR_HANDLE);
-    // Streams sent to a file or a pipe stay where the launch sent them.
+    const bool output = sentElsewhere(STD_OUTPUT_HANDLE);
+    const bool error = sentElsewhere(STD_ERROR_HANDLE);
+    // Streams sent to a file, a pipe or NUL stay where the launch sent them.
     if (output && error) return;
     // Windows attaches a program of the GUI subsystem to no console by itself; Wine attaches it
     // to its parent's, and then the parent's console is the one to write to all the same.
