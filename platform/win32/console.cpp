@@ -31,7 +31,7 @@ bool sentElsewhere(DWORD which) {
 
 // The text as the C runtime's text mode writes it: the program's own (ANSI) code page, with
 // Windows' line ends. A console is given it in UTF-16, since it shows bytes in its own code
-// page, which names a folder such as C:\Users\Jörg in other letters.
+// page, which spells a folder name with letters beyond ASCII in other letters.
 void writeText(HANDLE handle, const std::string& text) {
     std::string lines;
     for (char c : text) {

@@ -54,15 +54,15 @@ POINT unpackPoint(LPARAM lParam) {
 // Raw input follows the keyboard focus; so do the messages.
 HWND lookWindow() { return GetFocus(); }
 
-// Held in a small square at the window's centre (or, when the centre lies off the screen, at the
-// point of the screen nearest to it, which is in the window): a hidden cursor let run to the
-// screen's edge would bring up a hidden taskbar, trip a hot corner or cross to another monitor,
-// and a click would land there. (Wine, too, reads the mouse's own motion only while the cursor
-// is held in less than the whole screen; held in all of it, raw input there is the cursor's
-// moves, stopped by the edge.)
-void holdCursorInside(HWND hwnd) {
+// The hidden cursor is held in a small square at the window's centre (or, when the centre lies
+// off the screen, at the point of the screen nearest to it, which is in the window); `middle`
+// is the square's middle. A hidden cursor let run to the screen's edge would bring up a
+// hidden taskbar, trip a hot corner or cross to another monitor, and a click would land there.
+// (Wine, too, reads the mouse's own motion only while the cursor is held in less than the whole
+// screen; held in all of it, raw input there is the cursor's moves, stopped by the edge.)
+bool holdCursorInside(HWND hwnd, POINT& middle) {
     RECT window;
-    if (!hwnd || !GetWindowRect(hwnd, &window)) return;
+    if (!hwnd || !GetWindowRect(hwnd, &window)) return false;
     const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
     const int right = left + GetSystemMetrics(SM_CXVIRTUALSCREEN) - 1;
     const int bottom = top + GetSystemMetrics(SM_CYVIRTUALSCREEN) - 1;
@@ -73,7 +73,8 @@ void holdCursorInside(HWND hwnd) {
               std::max<LONG>(y - reach, window.top),
               std::min<LONG>(x + reach, window.right),
               std::min<LONG>(y + reach, window.bottom)};
-    ClipCursor(&hold);
+    middle = POINT{x, y};
+    return ClipCursor(&hold) != 0;
 }
 
 void readRawMotion(bool read) {
@@ -90,13 +91,18 @@ void startLook() {
     GetCursorPos(&look.place);
     look.reported = look.place;
     readRawMotion(true);
-    holdCursorInside(lookWindow());
+    // Once, at the start: after that the real cursor goes where the mouse takes it within the
+    // square (setCursorPos says why).
+    POINT middle;
+    if (holdCursorInside(lookWindow(), middle)) SetCursorPos(middle.x, middle.y);
 }
 
+// The cursor shows where the messages last put it.
 void stopLook() {
     look.on = false;
     readRawMotion(false);
     ClipCursor(nullptr);
+    SetCursorPos(look.place.x, look.place.y);
 }
 
 void postMove(HWND hwnd) {
@@ -182,17 +188,18 @@ int showCursor(BOOL bShow) {
 }
 
 // Motion read since the last message is motion after the place its handler acted on: it moves
-// on from the new place, in the next message after the placement's own.
+// on from the new place, in the next message after the placement's own. The real cursor stays
+// where the hold keeps it meanwhile: the messages do not report it, and under Wine each move of
+// it drops the mouse's own motion that the X server made just before.
 BOOL setCursorPos(int x, int y) {
-    const BOOL result = SetCursorPos(x, y);
     HWND hwnd = lookWindow();
-    if (!look.on || !hwnd) return result;
+    if (!look.on || !hwnd) return SetCursorPos(x, y);
     look.place.x = x + (look.place.x - look.reported.x);
     look.place.y = y + (look.place.y - look.reported.y);
     look.reported = POINT{x, y};
     if (PostMessageA(hwnd, lookMessage(), placed, packPoint(look.reported)))
         ++look.placementsPending;
-    return result;
+    return TRUE;
 }
 
 bool mouseLookMessage(HWND hwnd, UINT& message, WPARAM& wParam, LPARAM& lParam, LRESULT& result) {
@@ -215,7 +222,10 @@ bool mouseLookMessage(HWND hwnd, UINT& message, WPARAM& wParam, LPARAM& lParam, 
     case WM_WINDOWPOSCHANGED:
         // Windows lets a held cursor go when another window comes to the front; the window may
         // have moved or grown (Alt+Enter).
-        if (look.on && hwnd == lookWindow()) holdCursorInside(hwnd);
+        if (look.on && hwnd == lookWindow()) {
+            POINT middle;
+            holdCursorInside(hwnd, middle);
+        }
         return false;
     default: return false;
     }
@@ -225,7 +235,6 @@ MouseLookPause::MouseLookPause() : m_wasOn(look.on) {
     if (m_wasOn) {
         m_place = look.place;
         m_reported = look.reported;
-        GetCursorPos(&m_cursor);
         stopLook();
     }
     ShowCursor(TRUE);
@@ -234,7 +243,6 @@ MouseLookPause::MouseLookPause() : m_wasOn(look.on) {
 MouseLookPause::~MouseLookPause() {
     ShowCursor(FALSE);
     if (!m_wasOn) return;
-    SetCursorPos(m_cursor.x, m_cursor.y);
     startLook();
     look.place = m_place;
     look.reported = m_reported;

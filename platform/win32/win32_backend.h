@@ -32,7 +32,7 @@ void useParentConsole();
 bool mouseLookMessage(HWND hwnd, UINT& message, WPARAM& wParam, LPARAM& lParam, LRESULT& result);
 
 // While it lives, the cursor shows and moves freely, for a box the user answers with the mouse;
-// mouse look, if it was on, goes on afterwards from where it was, with the cursor put back.
+// mouse look, if it was on, goes on afterwards from where it was.
 class MouseLookPause {
 public:
     MouseLookPause();
@@ -42,7 +42,7 @@ public:
 
 private:
     bool m_wasOn;
-    POINT m_place{}, m_reported{}, m_cursor{};
+    POINT m_place{}, m_reported{};
 };
 
 }  // namespace platform
