@@ -9,6 +9,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 
 #include <chrono>
@@ -105,6 +106,39 @@ public:
         while (framesDrawn() < target && Clock::now() < end && !waitForExit(5ms))
             ;
         return framesDrawn() >= target;
+    }
+
+    // Waits until `done` holds, for at most `frames` frames beyond those drawn so far: what a
+    // frame of the program does shows within a few. False when the program ended first, or
+    // stopped drawing.
+    template <typename Done>
+    bool waitUntil(Done done, int frames,
+                   std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+        const int last = framesDrawn() + frames;
+        const auto end = Clock::now() + limit;
+        for (;;) {
+            // Read before the frames: a frame noted after it may be the one that made it hold.
+            const bool now = done();
+            if (now) return true;
+            if (framesDrawn() > last || Clock::now() >= end || waitForExit(5ms)) return false;
+        }
+    }
+
+    // Whether SDL gave the program's window the keyboard, as of the last frame drawn.
+    bool hasKeyboard() const {
+        const std::string text = log();
+        const size_t on = text.rfind("keyboard on"), off = text.rfind("keyboard off");
+        return on != std::string::npos && (off == std::string::npos || off < on);
+    }
+
+    // Key presses the program has read and kept: those read with no window are dropped.
+    int keysRead() const {
+        const std::string text = log();
+        int n = 0;
+        for (size_t at = text.find("key down "); at != std::string::npos;
+             at = text.find("key down ", at + 1))
+            if (text.compare(text.find(" window ", at), 10, " window 0\n") != 0) ++n;
+        return n;
     }
 
     // Frames drawn so far: the observer notes each frame's camera view.
@@ -235,6 +269,21 @@ public:
         return out;
     }
 
+    // Whether the keys sent now go to the window: it has the focus, or the focus follows the
+    // pointer and the pointer is in it.
+    bool keysGoTo(Window w) {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(m_display, &focus, &revert);
+        if (focus == w) return true;
+        if (focus != PointerRoot) return false;
+        Window root, child;
+        int rx = 0, ry = 0, wx = 0, wy = 0;
+        unsigned int mask = 0;
+        return XQueryPointer(m_display, w, &root, &child, &rx, &ry, &wx, &wy, &mask) && wx >= 0 &&
+               wy >= 0 && wx < geometry(w).width && wy < geometry(w).height;
+    }
+
     // What a window manager sends when the user closes a window.
     void requestClose(Window w) {
         XEvent e{};
@@ -302,5 +351,41 @@ private:
     Display* m_display;
     Atom m_motifHints = None;
 };
+
+// ---- the keyboard --------------------------------------------------------------------------
+
+// Presses the keys together and lets them go in the reverse order, as a person presses
+// Alt+Enter, once the program takes keys: the server sends them to its window, and SDL has
+// given that window the keyboard (which it does a moment after the focus came; a key before is
+// dropped). Succeeds when the program has read them. A key is never sent twice: Alt+Enter and
+// Space are toggles, and a second press would undo the first.
+inline ::testing::AssertionResult pressKeys(XServer& x, Program& program, Window window,
+                                            const std::vector<KeySym>& keys) {
+    Display* d = x.display();
+    const auto end = Clock::now() + 60s;
+    while (!x.keysGoTo(window)) {
+        if (Clock::now() >= end || program.waitForExit(20ms))
+            return ::testing::AssertionFailure() << "the keys never went to the program's window";
+    }
+    // SDL's keyboard as it stands once the program has read the events of the focus just seen:
+    // noted at the swap of the second frame from now, which read its events after the first
+    // noted its view (and is itself noted before the third's view).
+    const int seen = program.framesDrawn();
+    while (program.framesDrawn() < seen + 3 || !program.hasKeyboard()) {
+        if (Clock::now() >= end || program.waitForExit(5ms))
+            return ::testing::AssertionFailure() << "SDL never gave the window the keyboard";
+    }
+    const int read = program.keysRead();
+    for (KeySym k : keys) XTestFakeKeyEvent(d, XKeysymToKeycode(d, k), True, CurrentTime);
+    for (auto k = keys.rbegin(); k != keys.rend(); ++k)
+        XTestFakeKeyEvent(d, XKeysymToKeycode(d, *k), False, CurrentTime);
+    XSync(d, False);
+    const int target = read + static_cast<int>(keys.size());
+    if (!program.waitUntil([&] { return program.keysRead() >= target; }, 10))
+        return ::testing::AssertionFailure()
+               << "the program read " << program.keysRead() - read << " of the " << keys.size()
+               << " keys within 10 frames";
+    return ::testing::AssertionSuccess();
+}
 
 }  // namespace e2e
