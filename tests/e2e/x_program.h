@@ -48,6 +48,7 @@ public:
         std::string preload = GOBO_OBSERVER_PATH;
         if (const char* existing = std::getenv("LD_PRELOAD"))
             if (*existing) preload = std::string(existing) + ":" + preload;
+        const pid_t test = getpid();
         m_pid = fork();
         if (m_pid == 0) {
             // A group of its own: SDL shows message boxes from a child process, which must end
@@ -55,6 +56,7 @@ public:
             // takes the program with it.
             setpgid(0, 0);
             prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != test) _exit(127);
             if (chdir(binDir.c_str()) != 0) _exit(127);
             if (!errorLog.empty()) {
                 const int fd = open(errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
