@@ -337,6 +337,7 @@ Picture readPng(const std::string& path) {
     return p;
 }
 
+// The first frame of each: the framing is the same in every frame.
 TEST(Framing, CaptureSizeDrawsThePictureAsTheDemoDoesFullScreen) {
     ScratchFolder folder;
     ASSERT_FALSE(folder.path().empty());
@@ -352,10 +353,10 @@ TEST(Framing, CaptureSizeDrawsThePictureAsTheDemoDoesFullScreen) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
         const std::string prefix = folder.path() + "/" + c.size;
-        const FinishedRun run = capture({"--size", c.size, "--times", "1", "--out", prefix});
+        const FinishedRun run = capture({"--size", c.size, "--times", "0", "--out", prefix});
         ASSERT_TRUE(run.ended);
         ASSERT_EQ(run.status, 0) << run.err;
-        const Picture p = readPng(prefix + "-1.png");
+        const Picture p = readPng(prefix + "-0.png");
         EXPECT_EQ(p.width, c.width);
         EXPECT_EQ(p.height, c.height);
         expectFramed(p, c.picture);
@@ -387,12 +388,13 @@ TEST(Framing, CaptureSizeDrawsThePictureAsTheDemoDoesFullScreen) {
 
 // Four samples a pixel bring the edges closer to the same frame drawn at twice the size and
 // averaged down, the way the eye takes them; a count the driver does not have leaves the frame
-// exactly as it is without the option, and says so.
+// exactly as it is without the option, and says so. The first frame has the edges (the floor's,
+// the lamp's, the read-out's) and is drawn at once.
 TEST(Framing, CaptureSamplesSmoothTheEdgesWhereTheDriverHasThem) {
     ScratchFolder folder;
     ASSERT_FALSE(folder.path().empty());
     const std::string dir = folder.path();
-    const std::vector<std::string> at = {"--times", "1", "--out"};
+    const std::vector<std::string> at = {"--times", "0", "--out"};
     auto run = [&](std::vector<std::string> args, const std::string& name) {
         args.insert(args.end(), at.begin(), at.end());
         args.push_back(dir + "/" + name);
@@ -410,8 +412,8 @@ TEST(Framing, CaptureSamplesSmoothTheEdgesWhereTheDriverHasThem) {
     EXPECT_NE(many.err.find("no pixel format with 32 samples per pixel"), std::string::npos)
         << many.err;
 
-    const Picture p = readPng(dir + "/plain-1.png"), m = readPng(dir + "/four-1.png"),
-                  n = readPng(dir + "/many-1.png"), big = readPng(dir + "/large-1.png");
+    const Picture p = readPng(dir + "/plain-0.png"), m = readPng(dir + "/four-0.png"),
+                  n = readPng(dir + "/many-0.png"), big = readPng(dir + "/large-0.png");
     ASSERT_EQ(p.px.size(), 1024u * 768u);
     ASSERT_EQ(m.px.size(), p.px.size());
     ASSERT_EQ(big.px.size(), 4 * p.px.size());
