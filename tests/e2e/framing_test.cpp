@@ -118,7 +118,7 @@ public:
     bool ready() const { return window != 0; }
 
     // Waits until `more` frames beyond those drawn so far are drawn.
-    bool waitForFrames(int more) { return gobo->waitForFrames(more, 60s); }
+    bool waitForFrames(int more) { return gobo->waitForFrames(more); }
 
     // The keys pressed once, when the program takes them; false if it did not read them.
     ::testing::AssertionResult press(const std::vector<KeySym>& keys) {

@@ -99,31 +99,34 @@ public:
         return m_status;
     }
 
-    // Waits until `more` frames beyond those noted so far have been drawn; false when the
-    // program ended or the time ran out first.
-    bool waitForFrames(int more, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
-        const int target = framesDrawn() + more;
-        const auto end = Clock::now() + limit;
-        // waitForExit polls for a moment: a program that has ended draws no more.
-        while (framesDrawn() < target && Clock::now() < end && !waitForExit(5ms))
-            ;
-        return framesDrawn() >= target;
-    }
-
-    // Waits until `done` holds, for at most `frames` frames beyond those drawn so far: what a
-    // frame of the program does shows within a few. False when the program ended first, or
-    // stopped drawing.
+    // Waits until `done` holds while the program draws: false when it ended, when `frames`
+    // frames beyond those drawn so far went by first (a negative count sets no bound), or when
+    // it stopped drawing, with no frame for `stall`. How long a frame takes is the machine's (a
+    // loaded one takes seconds); that frames keep coming is the program's.
     template <typename Done>
-    bool waitUntil(Done done, int frames,
-                   std::chrono::milliseconds limit = std::chrono::seconds(60)) {
-        const int last = framesDrawn() + frames;
-        const auto end = Clock::now() + limit;
+    bool waitUntil(Done done, int frames = -1, std::chrono::milliseconds stall = 60s) {
+        int drawn = framesDrawn();
+        const int last = drawn + frames;
+        auto deadline = Clock::now() + stall;
         for (;;) {
             // Read before the frames: a frame noted after it may be the one that made it hold.
-            const bool now = done();
-            if (now) return true;
-            if (framesDrawn() > last || Clock::now() >= end || waitForExit(5ms)) return false;
+            if (done()) return true;
+            const int now = framesDrawn();
+            if (frames >= 0 && now > last) return false;
+            if (now > drawn) {
+                drawn = now;
+                deadline = Clock::now() + stall;
+            } else if (Clock::now() >= deadline || waitForExit(5ms)) {
+                return false;
+            }
         }
+    }
+
+    // Waits until `more` frames beyond those noted so far have been drawn; false when the
+    // program ended or stopped drawing first.
+    bool waitForFrames(int more, std::chrono::milliseconds stall = 60s) {
+        const int target = framesDrawn() + more;
+        return waitUntil([&] { return framesDrawn() >= target; }, -1, stall);
     }
 
     // Whether SDL gave the program's window the keyboard, as of the last frame drawn.
