@@ -88,6 +88,14 @@ int countPixels(const std::vector<unsigned long>& px, int width, int x0, int y0,
     return n;
 }
 
+// A burst of equal pointer moves, and what it turns the view by in degrees: 0.1 a pixel, up
+// tilting the view down.
+struct Motion {
+    const char* name;
+    int steps, dx, dy;
+    double yaw, pitch;
+};
+
 // gobo.exe started and drawing: its window found and some frames noted.
 class UnderWine : public ::testing::Test {
 protected:
@@ -123,6 +131,16 @@ protected:
             }
         }
         ASSERT_GE(swaps(), target) << "frames are drawn, the program running";
+    }
+
+    // The burst, sent in one go, turns the view as it says, within the tolerance.
+    void expectTurn(const Motion& motion, double within) {
+        const View before = currentView();
+        burst(x.display(), motion.steps, motion.dx, motion.dy);
+        waitForFrames(4);
+        const View after = currentView();
+        EXPECT_NEAR(yawTurn(before, after), motion.yaw, within) << motion.name;
+        EXPECT_NEAR(after.pitch() - before.pitch(), motion.pitch, within) << motion.name;
     }
 
     View currentView() {
@@ -229,23 +247,12 @@ TEST_F(UnderWine, SpaceHidesTheReadOutAndShowsItAgain) {
 }
 
 TEST_F(UnderWine, BurstsOfMotionTurnTheViewByTheirSum) {
-    struct Case {
-        const char* name;
-        int steps, dx, dy;
-        double yaw, pitch;  // degrees turned: 0.1 a pixel, up tilting the view down
-    } const cases[] = {
+    const Motion cases[] = {
         {"twenty 5-pixel moves at once", 20, 5, 0, 10, 0},
         {"a 100-pixel sweep in 2-pixel steps", 50, -2, 0, -10, 0},
         {"up and right at once", 30, 1, -2, 3, 6},
     };
-    for (const Case& c : cases) {
-        const View before = currentView();
-        burst(x.display(), c.steps, c.dx, c.dy);
-        waitForFrames(4);
-        const View after = currentView();
-        EXPECT_NEAR(yawTurn(before, after), c.yaw, 0.5) << c.name;
-        EXPECT_NEAR(after.pitch() - before.pitch(), c.pitch, 0.5) << c.name;
-    }
+    for (const Motion& c : cases) expectTurn(c, 0.5);
 }
 
 TEST_F(UnderWine, ADragMovesTheWindowByItsSum) {
@@ -356,24 +363,13 @@ TEST_F(UnderWine, WithTheCentreOffTheScreenEachMoveTurnsTheViewByItselfAlone) {
     XTestFakeButtonEvent(x.display(), 1, False, CurrentTime);
     XSync(x.display(), False);
     waitForFrames(4);
-    const struct {
-        const char* name;
-        int steps, dx, dy;
-        double yaw, pitch;
-    } cases[] = {
+    const Motion cases[] = {
         {"3 by 2 pixels", 1, 3, 2, 0.3, -0.2},
         {"up, towards the edge", 10, 0, -3, 0, 3},
         {"down again", 10, 0, 3, 0, -3},
         {"sideways along the edge", 20, -2, 0, -4, 0},
     };
-    for (const auto& c : cases) {
-        const View before = currentView();
-        burst(x.display(), c.steps, c.dx, c.dy);
-        waitForFrames(4);
-        const View after = currentView();
-        EXPECT_NEAR(yawTurn(before, after), c.yaw, 0.05) << c.name;
-        EXPECT_NEAR(after.pitch() - before.pitch(), c.pitch, 0.05) << c.name;
-    }
+    for (const Motion& c : cases) expectTurn(c, 0.05);
 }
 
 // Another program takes the foreground and gives it back (gobo-windows-probe.exe's window, as

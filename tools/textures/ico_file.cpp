@@ -86,14 +86,5 @@ bool write_ico(const std::string& path, const std::vector<Raster>& sizes) {
     }
     for (const std::vector<uint8_t>& picture : pictures)
         out.insert(out.end(), picture.begin(), picture.end());
-
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        std::perror(path.c_str());
-        return false;
-    }
-    bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-    if (std::fclose(file) != 0) ok = false;
-    if (!ok) std::fprintf(stderr, "%s: write failed\n", path.c_str());
-    return ok;
+    return write_bytes(path, out, "icon");
 }

@@ -7,6 +7,10 @@
 
 #include "tools/textures/raster.h"
 
+// The bytes as the whole file; false, after a message naming the kind of file, when it cannot
+// be written.
+bool write_bytes(const std::string& path, const std::vector<uint8_t>& bytes, const char* kind);
+
 // PNG of a 1-channel (grey) or 3-channel (RGB) raster; no time stamp or other varying chunk, so
 // the bytes depend on the pixels alone.
 bool write_png(const std::string& path, const Raster& image);

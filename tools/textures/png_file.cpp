@@ -63,13 +63,5 @@ bool write_png(const std::string& path, const Raster& image) {
         std::fprintf(stderr, "%s: PNG write failed\n", path.c_str());
         return false;
     }
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        std::perror(path.c_str());
-        return false;
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (std::fclose(file) != 0) ok = false;
-    if (!ok) std::fprintf(stderr, "%s: PNG write failed\n", path.c_str());
-    return ok;
+    return write_bytes(path, bytes, "PNG");
 }
