@@ -15,16 +15,13 @@
 // After jpeglib.h, which it needs: the library's message codes and the macros that raise them.
 #include <jerror.h>
 
-// What the library keeps besides the whole-image coefficients and our output: its tables, a few
-// rows of samples and its input buffer, well under this for any picture the caps let through.
-static constexpr size_t libraryWorkingBytes = size_t(1) << 20;
-
 // Decoding a file of several scans visits, for every scan, the coefficients of its band in every
 // block of the components it covers; the output then turns every block into samples. A scan of
 // nothing but end-of-band runs still walks its band block by block, so a small file of many
 // refinement scans over a large picture costs the library seconds. This bounds that work to
-// about a second of one core (some 0.4 ns a visit where a scan holds no data, more where it does).
-static constexpr uint64_t maxCoefficientVisits = uint64_t(1) << 31;
+// about a second of one core: a visit takes libjpeg-turbo 0.9 ns where the scans hold no data,
+// some 5 ns where they do (and then the file's bytes grow with the visits).
+static constexpr uint64_t maxCoefficientVisits = uint64_t(1) << 30;
 
 // The blocks the library keeps for component ci, its sides rounded up to its sampling factors.
 static size_t component_blocks(const jpeg_component_info& c) {
@@ -51,8 +48,11 @@ static size_t coefficient_bytes(const jpeg_decompress_struct& decoder) {
 
 // What the header asks for, before the library allocates anything for the image: the output
 // and what a multi-scan file makes the library hold beside it within the one budget of a
-// texture. A small file claiming a huge picture would otherwise have the library take (and touch)
-// gigabytes. `claimed` is the two together.
+// texture (the library's tables and rows of samples besides are a few hundred kilobytes). A small
+// file claiming a huge picture would otherwise have the library take (and touch) gigabytes.
+// `claimed` is the two together. Each component's coefficients are one request to the heap, and
+// stay below the cap with the library's few bytes of bookkeeping, as a block of them takes twice
+// the bytes it gives the output.
 static bool header_within_caps(const jpeg_decompress_struct& decoder, size_t* claimed) {
     size_t output = 0;
     if (!image_bytes(
@@ -62,8 +62,7 @@ static bool header_within_caps(const jpeg_decompress_struct& decoder, size_t* cl
         return false;
     }
     const size_t coefficients = coefficient_bytes(decoder);
-    if (!checked_add(output, coefficients, claimed) ||
-        !checked_add(*claimed, libraryWorkingBytes, claimed) || *claimed > IMAGE_MAX_BYTES) {
+    if (!checked_add(output, coefficients, claimed) || *claimed > IMAGE_MAX_BYTES) {
         set_image_reason(
             "decoding its %u by %u pixels would hold %.0f MiB (the picture and the "
             "coefficients its scans build up), above the %zu MiB a texture may take",
