@@ -22,7 +22,7 @@ FileStream::~FileStream() {
 int32_t FileStream::open(const char* path) {
     m_file = open_disk_file(path);
     if (m_file == INVALID_HANDLE_VALUE) {
-        set_image_reason("cannot be opened: %s", last_open_failure().c_str());
+        set_image_reason("%s", last_open_failure().c_str());
         return IMAGE_OPEN_FAILED;
     }
     LARGE_INTEGER size;

@@ -119,7 +119,7 @@ int32_t read_dds(const char* path, unsigned char** pixels, uint32_t* width, uint
     clear_image_reason();
     FILE* file = fopen_native(path, "rb");
     if (file == nullptr) {
-        set_image_reason("cannot be opened: %s", last_open_failure().c_str());
+        set_image_reason("%s", last_open_failure().c_str());
         return IMAGE_OPEN_FAILED;
     }
     int32_t status = read_dds_stream(file, pixels, width, height, channels, format);

@@ -56,7 +56,7 @@ int32_t read_gif(const char* path, unsigned char** pixels, uint32_t* width, uint
     clear_image_reason();
     FILE* stream = fopen_native(path, "rb");
     if (!stream) {
-        set_image_reason("cannot be opened: %s", last_open_failure().c_str());
+        set_image_reason("%s", last_open_failure().c_str());
         return IMAGE_OPEN_FAILED;
     }
     gif_document* document = gif_new_document();

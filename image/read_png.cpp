@@ -86,7 +86,7 @@ int32_t read_png(const char* path, unsigned char** pixels, uint32_t* width, uint
     clear_image_reason();
     s_file = fopen_native(path, "rb");
     if (!s_file) {
-        set_image_reason("cannot be opened: %s", last_open_failure().c_str());
+        set_image_reason("%s", last_open_failure().c_str());
         *pixels = nullptr;
         return IMAGE_OPEN_FAILED;
     }
