@@ -3,6 +3,7 @@
 #include "image/image.h"
 #include "image/image_reason.h"
 #include "image/jpeg_survey.h"
+#include "image/texture_budget.h"
 #include "platform/file_io.h"
 
 #include <csetjmp>
@@ -46,28 +47,57 @@ static size_t coefficient_bytes(const jpeg_decompress_struct& decoder) {
     return total;
 }
 
-// What the header asks for, before the library allocates anything for the image: the output
-// and what a multi-scan file makes the library hold beside it within the one budget of a
-// texture (the library's tables and rows of samples besides are a few hundred kilobytes). A small
-// file claiming a huge picture would otherwise have the library take (and touch) gigabytes.
+// The fraction of its sides a picture is decoded at: 1, or the least of 1/2, 1/4 and 1/8 that
+// brings it within the texels a texture is ever sent with. The library scales in its inverse
+// DCT, which costs less than decoding whole and shrinking afterwards, and takes the memory of the
+// smaller picture only; a larger picture could only be halved after decoding it.
+static unsigned texture_scale(uint32_t width, uint32_t height) {
+    unsigned scale = 1;
+    while (scale < 8 && size_t(nearest_pow2((width + scale - 1) / scale)) *
+                                nearest_pow2((height + scale - 1) / scale) >
+                            TEXTURE_MAX_TEXELS)
+        scale *= 2;
+    return scale;
+}
+
+// What the header asks for, before the library allocates anything for the image: the output at
+// the scale it is decoded with, and what a multi-scan file makes the library hold beside it (the
+// coefficients of the whole picture, whatever the scale), within the one budget of a texture
+// (the library's tables and rows of samples besides are a few hundred kilobytes). A small file
+// claiming a huge picture would otherwise have the library take (and touch) gigabytes.
 // `claimed` is the two together. Each component's coefficients are one request to the heap, and
 // stay below the cap with the library's few bytes of bookkeeping, as a block of them takes twice
 // the bytes it gives the output.
-static bool header_within_caps(const jpeg_decompress_struct& decoder, size_t* claimed) {
+static bool header_within_caps(jpeg_decompress_struct* decoder, size_t* claimed) {
+    decoder->scale_num = 1;
+    decoder->scale_denom = texture_scale(decoder->image_width, decoder->image_height);
+    jpeg_calc_output_dimensions(decoder);
     size_t output = 0;
-    if (!image_bytes(
-            decoder.image_width, decoder.image_height, uint32_t(decoder.num_components), &output)) {
-        set_size_reason(
-            decoder.image_width, decoder.image_height, uint32_t(decoder.num_components));
+    if (!image_bytes(decoder->output_width,
+                     decoder->output_height,
+                     uint32_t(decoder->num_components),
+                     &output)) {
+        if (decoder->scale_denom == 1)
+            set_size_reason(
+                decoder->image_width, decoder->image_height, uint32_t(decoder->num_components));
+        else
+            set_image_reason(
+                "its %u by %u pixels of %d components, decoded at 1/%u scale, "
+                "would still take more than the %zu MiB a picture may take",
+                decoder->image_width,
+                decoder->image_height,
+                decoder->num_components,
+                decoder->scale_denom,
+                IMAGE_MAX_BYTES >> 20);
         return false;
     }
-    const size_t coefficients = coefficient_bytes(decoder);
+    const size_t coefficients = coefficient_bytes(*decoder);
     if (!checked_add(output, coefficients, claimed) || *claimed > IMAGE_MAX_BYTES) {
         set_image_reason(
             "decoding its %u by %u pixels would hold %.0f MiB (the picture and the "
             "coefficients its scans build up), above the %zu MiB a texture may take",
-            decoder.image_width,
-            decoder.image_height,
+            decoder->image_width,
+            decoder->image_height,
             (double(output) + double(coefficients)) / double(1 << 20),
             IMAGE_MAX_BYTES >> 20);
         return false;
@@ -284,7 +314,7 @@ int32_t read_jpeg(const char* path, unsigned char** pixels, uint32_t* width, uin
         return abandon_jpeg(&decoder, IMAGE_UNSUPPORTED);
     }
     size_t claimed = 0;
-    if (!header_within_caps(decoder, &claimed) || !data_may_cover(decoder, file.size(), claimed))
+    if (!header_within_caps(&decoder, &claimed) || !data_may_cover(decoder, file.size(), claimed))
         return abandon_jpeg(&decoder, IMAGE_UNSUPPORTED);
     const uint64_t visits = coefficient_visits(decoder, survey);
     if (visits > maxCoefficientVisits) {
@@ -314,6 +344,16 @@ int32_t read_jpeg(const char* path, unsigned char** pixels, uint32_t* width, uin
 
     // Rows are laid out by what the library delivers, so that no scanline can run past its row.
     uint32_t components = uint32_t(decoder.output_components);
+    if (decoder.scale_denom > 1)
+        set_image_reason(
+            "its %u by %u pixels were decoded as %u by %u, at 1/%u scale: no texture "
+            "is sent with more than %zu texels",
+            decoder.image_width,
+            decoder.image_height,
+            decoder.output_width,
+            decoder.output_height,
+            decoder.scale_denom,
+            TEXTURE_MAX_TEXELS);
     *channels = components;
     *width = decoder.output_width;
     *height = decoder.output_height;

@@ -22,6 +22,11 @@
 
 constexpr std::size_t TEXTURE_BUDGET_BYTES = IMAGE_MAX_BYTES;
 
+// No texture is ever sent with more texels than this, at its power-of-two sides: even at a byte
+// a texel, its buffer and the driver's copy of it fill the budget. A reader that can decode a
+// picture at a fraction of its size (JPEG, in the library's DCT) decodes a larger one so.
+constexpr std::size_t TEXTURE_MAX_TEXELS = TEXTURE_BUDGET_BYTES / 2;
+
 // An image on its way to upload_image_2d, with the texture's settings.
 struct UploadShape {
     uint32_t width, height, channels;
