@@ -139,6 +139,7 @@ TEST(TextureSearch, UnreadableNamedOnceSceneGoesOn) {
         const char* status;              // in every such line
         bool asRoot;                     // the case holds when run as root
         long remarks = 0;                // lines that name a file drawn with something made up
+        long halved = 0;                 // lines that name a file sent smaller than read
     } cases[] = {
         {"garbage Particle.png",
          [](const fs::path& t) { std::ofstream(t / "Particle.png") << "not a PNG at all"; },
@@ -168,6 +169,26 @@ TEST(TextureSearch, UnreadableNamedOnceSceneGoesOn) {
          {"Wood.dds"},
          "IMAGE_OK",
          true,
+         1},
+        // Named twice: its missing blocks, then its sides, halved to fit a texture's budget.
+        {"Wood.dds of 16384 by 16384 with its chain",
+         [](const fs::path& t) {
+             std::string dds(128, '\0');
+             auto put32 = [&](size_t at, uint32_t v) {
+                 for (size_t k = 0; k < 4; ++k) dds[at + k] = char(v >> (8 * k));
+             };
+             dds.replace(0, 4, "DDS ");
+             put32(4, 124);
+             put32(12, 16384);
+             put32(16, 16384);
+             put32(28, 15);
+             dds.replace(84, 4, "DXT1");
+             std::ofstream(t / "Wood.dds", std::ios::binary) << dds;
+         },
+         {},
+         "",
+         true,
+         1,
          1},
         {"Textures a file",
          [](const fs::path& t) {
@@ -204,8 +225,10 @@ TEST(TextureSearch, UnreadableNamedOnceSceneGoesOn) {
         EXPECT_EQ(run.run.status, 0) << "the scene is drawn without them";
         EXPECT_EQ(pngSize(run.png), std::make_pair(1024u, 768u)) << "the frame is written";
         const std::string& err = run.run.err;
-        EXPECT_EQ(countOf(err, "\n"), static_cast<long>(c.named.size()) + c.remarks) << err;
+        EXPECT_EQ(countOf(err, "\n"), static_cast<long>(c.named.size()) + c.remarks + c.halved)
+            << err;
         EXPECT_EQ(countOf(err, " drawn as read, though "), c.remarks) << err;
+        EXPECT_EQ(countOf(err, " is 16384 by 16384, sent as 8192 by 8192 "), c.halved) << err;
         for (const char* file : textureFiles) {
             const bool named =
                 std::find(c.named.begin(), c.named.end(), std::string(file)) != c.named.end();
@@ -217,7 +240,7 @@ TEST(TextureSearch, UnreadableNamedOnceSceneGoesOn) {
         for (std::string line; std::getline(lines, line);)
             if (line.find(" not loaded") != std::string::npos)
                 EXPECT_NE(line.find(c.status), std::string::npos) << line;
-        EXPECT_NE(err.find("../Textures/"), std::string::npos) << "the paths tried are named";
+        EXPECT_NE(err.find("../Textures/"), std::string::npos) << "the paths are named";
     }
 }
 

@@ -200,3 +200,53 @@ TEST(BufferCap, ReadersRefuseWhatCouldNeverBeResampledWithinIt) {
 }
 
 }  // namespace
+
+Bytes deflate(const Bytes& raw) {
+    uLongf size = compressBound(uLong(raw.size()));
+    Bytes out(size);
+    EXPECT_EQ(compress2(out.data(), &size, raw.data(), uLong(raw.size()), 9), Z_OK);
+    out.resize(size);
+    return out;
+}
+
+// What makes no picture costs nothing: a PNG's text chunks are skipped unread (each zTXt here
+// inflates to 7.9 MB, 158 MB in all, which libpng would keep), and a GIF's comment before its image
+// settles that it is no lone image without a record of its sub-blocks being made (a million of
+// them here). Each file holds an 8 by 8 picture.
+TEST(TextureBudget, AncillaryDataCostsNothing) {
+#if defined(GOBO_ASAN)
+    GTEST_SKIP() << "AddressSanitizer supplies malloc itself, which this test would replace";
+#endif
+    Bytes png = {0x89, 'P', 'N', 'G', 13, 10, 26, 10};
+    Bytes header;
+    put_be32(header, 8);
+    put_be32(header, 8);
+    fixture::append(header, {8, 0, 0, 0, 0});  // 8-bit grey
+    png_chunk(png, "IHDR", header);
+    Bytes text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
+    fixture::append(text, deflate(Bytes(7900000, 'a')));  // within libpng's own limit
+    for (int i = 0; i < 20; ++i) png_chunk(png, "zTXt", text);
+    Bytes rows;
+    for (int y = 0; y < 8; ++y) fixture::append(rows, {0, 1, 2, 3, 4, 5, 6, 7, 8});
+    png_chunk(png, "IDAT", deflate(rows));
+    png_chunk(png, "IEND", {});
+
+    Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 8, 0, 8, 0, 0x80, 0, 0, 255, 0, 0, 0, 0, 255};
+    fixture::append(gif, {'!', 0xFE});
+    for (int i = 0; i < 1000000; ++i) fixture::append(gif, {1, 'x'});
+    fixture::append(gif, {0, ',', 0, 0, 0, 0, 8, 0, 8, 0, 0, 2, 2, 0x44, 0x01, 0, ';'});
+
+    const struct {
+        const char* name;
+        const Bytes& bytes;
+        int32_t status;
+    } files[] = {{"text.png", png, IMAGE_OK}, {"comment.gif", gif, IMAGE_UNSUPPORTED}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        const std::string path = fixture::write_file(f.name, f.bytes);
+        heap::peak = heap::held;
+        const long long before = heap::held;
+        EXPECT_EQ(fixture::run(load_image, path, 64 * 3).status, f.status);
+        EXPECT_LT(heap::peak - before, 1 << 20) << heap::peak - before << " bytes held at most";
+    }
+}
