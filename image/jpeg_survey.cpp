@@ -85,8 +85,8 @@ JpegSurvey survey_jpeg(FileStream& in) {
             continue;
         }
         const int high = next(in), low = next(in);
+        if (high < 0 || low < 0 || ((high << 8) | low) < 2) break;
         const int length = (high << 8) | low;
-        if (low < 0 || length < 2) break;
         if (marker != 0xDA) {
             if (!in.skip(size_t(length) - 2)) break;
             marker = -1;

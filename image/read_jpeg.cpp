@@ -47,21 +47,10 @@ static size_t coefficient_bytes(const jpeg_decompress_struct& decoder) {
     return total;
 }
 
-// The fraction of its sides a picture is decoded at: 1, or the least of 1/2, 1/4 and 1/8 that
-// brings it within the texels a texture is ever sent with. The library scales in its inverse
-// DCT, which costs less than decoding whole and shrinking afterwards, and takes the memory of the
-// smaller picture only; a larger picture could only be halved after decoding it.
-static unsigned texture_scale(uint32_t width, uint32_t height) {
-    unsigned scale = 1;
-    while (scale < 8 && size_t(nearest_pow2((width + scale - 1) / scale)) *
-                                nearest_pow2((height + scale - 1) / scale) >
-                            TEXTURE_MAX_TEXELS)
-        scale *= 2;
-    return scale;
-}
-
 // What the header asks for, before the library allocates anything for the image: the output at
-// the scale it is decoded with, and what a multi-scan file makes the library hold beside it (the
+// the scale it is decoded with (texture_decode_scale: the library scales in its inverse DCT,
+// which costs less than decoding whole and halving afterwards, and takes the memory of the
+// smaller picture only), and what a multi-scan file makes the library hold beside it (the
 // coefficients of the whole picture, whatever the scale), within the one budget of a texture
 // (the library's tables and rows of samples besides are a few hundred kilobytes). A small file
 // claiming a huge picture would otherwise have the library take (and touch) gigabytes.
@@ -70,7 +59,7 @@ static unsigned texture_scale(uint32_t width, uint32_t height) {
 // the bytes it gives the output.
 static bool header_within_caps(jpeg_decompress_struct* decoder, size_t* claimed) {
     decoder->scale_num = 1;
-    decoder->scale_denom = texture_scale(decoder->image_width, decoder->image_height);
+    decoder->scale_denom = texture_decode_scale(decoder->image_width, decoder->image_height);
     jpeg_calc_output_dimensions(decoder);
     size_t output = 0;
     if (!image_bytes(decoder->output_width,

@@ -27,6 +27,18 @@ constexpr std::size_t TEXTURE_BUDGET_BYTES = IMAGE_MAX_BYTES;
 // picture at a fraction of its size (JPEG, in the library's DCT) decodes a larger one so.
 constexpr std::size_t TEXTURE_MAX_TEXELS = TEXTURE_BUDGET_BYTES / 2;
 
+// The fraction of its sides a picture is decoded at, by a reader that can: 1, or the least of
+// 1/2, 1/4 and 1/8 that brings its power-of-two sides within TEXTURE_MAX_TEXELS (the denominator
+// is returned).
+inline unsigned texture_decode_scale(uint32_t width, uint32_t height) {
+    unsigned scale = 1;
+    while (scale < 8 && std::size_t(nearest_pow2((width + scale - 1) / scale)) *
+                                nearest_pow2((height + scale - 1) / scale) >
+                            TEXTURE_MAX_TEXELS)
+        scale *= 2;
+    return scale;
+}
+
 // An image on its way to upload_image_2d, with the texture's settings.
 struct UploadShape {
     uint32_t width, height, channels;
