@@ -1,5 +1,6 @@
 #include "image/file_stream.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -155,4 +156,13 @@ void set_short_data_reason(const FileStream& file, const char* what) {
             static_cast<unsigned long long>(file.opened_size()));
     else
         set_image_reason("its %s ends before the picture does", what);
+}
+
+ByteCursor read_head(FileStream& file, uint8_t* buffer, size_t size) {
+    std::memset(buffer, 0, size);
+    const size_t held = size_t(std::min<uint64_t>(file.size(), size));
+    const uint8_t* head = file.take(held);
+    if (head == nullptr) return ByteCursor(buffer, 0);
+    std::memcpy(buffer, head, held);
+    return ByteCursor(buffer, held);
 }

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "image/byte_cursor.h"
 #include "platform/file_io.h"
 
 class FileStream {
@@ -89,6 +90,11 @@ private:
     uint64_t m_size = 0, m_opened_size = 0;
     bool m_overrun = false, m_cut = false;
 };
+
+// The file's first `size` bytes copied into `buffer`, zeros past the end of a shorter file, and a
+// cursor over those the file holds: the header fields of a fixed layout, read as a cursor reads
+// them. The stream stands after them.
+ByteCursor read_head(FileStream& file, uint8_t* buffer, size_t size);
 
 // A reader's decoder over an open file, with load_image's out-parameters.
 using StreamDecoder = int32_t (*)(FileStream& file, unsigned char** pixels, uint32_t* width,

@@ -168,11 +168,8 @@ bool fixed_layout(ByteCursor& header, uint32_t bits) {
 int32_t decode_bmp(FileStream& file, unsigned char** pixels, uint32_t* width, uint32_t* height,
                    uint32_t* channels, uint32_t* format) {
     // A field past the end of a short file reads 0, as the cursor reads it.
-    uint8_t head[headBytes] = {};
-    const size_t head_size = size_t(std::min<uint64_t>(file.size(), headBytes));
-    const uint8_t* got = file.take(head_size);
-    if (got != nullptr) std::memcpy(head, got, head_size);
-    ByteCursor header(head, got != nullptr ? head_size : 0);
+    uint8_t head[headBytes];
+    ByteCursor header = read_head(file, head, sizeof head);
     header.seek(widthOffset);
     uint32_t w = header.get16le();
     uint32_t w_high = header.get16le();

@@ -109,11 +109,8 @@ bool decode_24(RunStream& stream, const Layout& layout, unsigned char* line, uns
 int32_t decode_pcx(FileStream& file, unsigned char** pixels, uint32_t* width, uint32_t* height,
                    uint32_t* channels, uint32_t* format) {
     // A field past the end of a short file reads 0, as the cursor reads it.
-    uint8_t head[dataOffset] = {};
-    const size_t head_size = size_t(std::min<uint64_t>(file.size(), dataOffset));
-    const uint8_t* got = file.take(head_size);
-    if (got != nullptr) std::memcpy(head, got, head_size);
-    ByteCursor header(head, got != nullptr ? head_size : 0);
+    uint8_t head[dataOffset];
+    ByteCursor header = read_head(file, head, sizeof head);
     header.seek(bitsOffset);
     uint32_t bits = header.get8();
     header.seek(windowOffset);

@@ -48,6 +48,21 @@ long countOf(const std::string& text, const std::string& what) {
     return n;
 }
 
+// A DDS file of a header alone, claiming DXT1 blocks of width by height (and their chain).
+void writeDxt1Header(const fs::path& path, uint32_t width, uint32_t height, uint32_t mipmaps) {
+    std::string dds(128, '\0');
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (size_t k = 0; k < 4; ++k) dds[at + k] = char(v >> (8 * k));
+    };
+    dds.replace(0, 4, "DDS ");
+    put32(4, 124);
+    put32(12, height);
+    put32(16, width);
+    put32(28, mipmaps);
+    dds.replace(84, 4, "DXT1");
+    std::ofstream(path, std::ios::binary) << dds;
+}
+
 // A folder of the test's own, removed at the end.
 class Scratch {
 public:
@@ -153,38 +168,15 @@ TEST(TextureSearch, UnreadableNamedOnceSceneGoesOn) {
          true},
         // Named twice: its missing blocks when it is read, then the driver's refusal.
         {"Wood.dds claiming more than the driver takes",
-         [](const fs::path& t) {
-             // A 128-byte header of 24576 by 12288 DXT1, its blocks zero-filled by the reader.
-             std::string dds(128, '\0');
-             auto put32 = [&](size_t at, uint32_t v) {
-                 for (size_t k = 0; k < 4; ++k) dds[at + k] = char(v >> (8 * k));
-             };
-             dds.replace(0, 4, "DDS ");
-             put32(4, 124);
-             put32(12, 12288);
-             put32(16, 24576);
-             dds.replace(84, 4, "DXT1");
-             std::ofstream(t / "Wood.dds", std::ios::binary) << dds;
-         },
+         // A 128-byte header of 24576 by 12288 DXT1, its blocks zero-filled by the reader.
+         [](const fs::path& t) { writeDxt1Header(t / "Wood.dds", 24576, 12288, 0); },
          {"Wood.dds"},
          "IMAGE_OK",
          true,
          1},
         // Named twice: its missing blocks, then its sides, halved to fit a texture's budget.
         {"Wood.dds of 16384 by 16384 with its chain",
-         [](const fs::path& t) {
-             std::string dds(128, '\0');
-             auto put32 = [&](size_t at, uint32_t v) {
-                 for (size_t k = 0; k < 4; ++k) dds[at + k] = char(v >> (8 * k));
-             };
-             dds.replace(0, 4, "DDS ");
-             put32(4, 124);
-             put32(12, 16384);
-             put32(16, 16384);
-             put32(28, 15);
-             dds.replace(84, 4, "DXT1");
-             std::ofstream(t / "Wood.dds", std::ios::binary) << dds;
-         },
+         [](const fs::path& t) { writeDxt1Header(t / "Wood.dds", 16384, 16384, 15); },
          {},
          "",
          true,
@@ -237,9 +229,11 @@ TEST(TextureSearch, UnreadableNamedOnceSceneGoesOn) {
                 << err;
         }
         std::istringstream lines(err);
-        for (std::string line; std::getline(lines, line);)
-            if (line.find(" not loaded") != std::string::npos)
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find(" not loaded") != std::string::npos) {
                 EXPECT_NE(line.find(c.status), std::string::npos) << line;
+            }
+        }
         EXPECT_NE(err.find("../Textures/"), std::string::npos) << "the paths are named";
     }
 }
