@@ -76,6 +76,18 @@ public:
     // position moves past them. Null at the end of the data.
     const uint8_t* next_run(size_t* count);
 
+    // The same without moving past them, for a decoder's tight loop over the bytes; it then
+    // moves past those it used.
+    const uint8_t* peek(size_t* count) {
+        if (m_next == m_filled && !fill(1)) {
+            *count = 0;
+            return nullptr;
+        }
+        *count = m_filled - m_next;
+        return m_window + m_next;
+    }
+    void advance(size_t n) { m_next += n; }
+
 private:
     bool fill(size_t need);  // at least `need` unread bytes in the window, if the data has them
     uint8_t refill_get8();

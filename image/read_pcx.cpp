@@ -40,7 +40,8 @@ struct RunStream {
     uint8_t value = 0;
     size_t pending = 0;  // repetitions of value not yet handed out
 
-    // The next n values into dst; false when the data ends first.
+    // The next n values into dst; false when the data ends first. Single values are taken
+    // straight from the bytes the stream holds, as many as come in a row.
     bool fill(unsigned char* dst, size_t n) {
         while (n > 0) {
             if (pending > 0) {
@@ -51,16 +52,29 @@ struct RunStream {
                 pending -= k;
                 continue;
             }
-            if (data.at_end()) return false;
-            uint8_t b = data.get8();
-            if (b < 0xC0) {
-                *dst++ = b;
-                --n;
+            size_t held = 0;
+            const uint8_t* bytes = data.peek(&held);
+            if (bytes == nullptr) return false;
+            size_t i = 0;
+            for (const size_t most = std::min(held, n); i < most && bytes[i] < 0xC0; ++i)
+                dst[i] = bytes[i];
+            dst += i;
+            n -= i;
+            data.advance(i);
+            if (n == 0 || i < held - 1) {
+                if (n > 0) {
+                    pending = bytes[i] - 0xC0;  // a count of 0 gives nothing
+                    value = bytes[i + 1];
+                    data.advance(2);
+                }
                 continue;
             }
-            if (data.at_end()) return false;
-            pending = b - 0xC0;  // a count of 0 gives nothing
+            if (i == held) continue;  // the held bytes were all single values
+            // A run's count is the last byte held: its value comes with the next bytes.
+            const uint8_t count = data.get8();
             value = data.get8();
+            if (!data.ok()) return false;
+            pending = count - 0xC0;
         }
         return true;
     }

@@ -107,8 +107,8 @@ bool decode_rle(const Layout& layout, FileStream& data, unsigned char* out) {
     uint32_t x = 0, k = 0;
     unsigned char* dst = output_row(layout, out, 0);
     while (left > 0) {
-        if (data.at_end()) return false;
-        uint8_t header = data.get8();
+        const uint8_t header = data.get8();
+        if (!data.ok()) return false;
         size_t count = std::min<size_t>((header & 0x7F) + 1, left);
         bool run = (header & 0x80) != 0;
         unsigned char value[4];
