@@ -293,7 +293,7 @@ TEST(Jpeg, ScansOverALargePictureBeyondTheWorkAreRefused) {
 TEST(Jpeg, APictureBeyondAnyTextureIsDecodedAtAFraction) {
     Bytes file = file_bytes(write_jpeg("big.jpg", 16, 32, 1, JCS_GRAYSCALE, Bytes(16 * 32, 90)));
     ASSERT_TRUE(claim_size(file, 16384, 13000));  // 16384 by 16384 at power-of-two sides
-    file.resize(file.size() + 450000, 0);  // a bit for each of its blocks
+    file.resize(file.size() + 450000, 0);         // a bit for each of its blocks
     fixture::Result r = fixture::run(read_jpeg, fixture::write_file("big.jpg", file), 0);
     ASSERT_EQ(r.status, IMAGE_OK);
     EXPECT_EQ(r.width, 8192u);
