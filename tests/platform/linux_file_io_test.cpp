@@ -66,7 +66,9 @@ TEST(LinuxFileData, FilesWhoseSizesAreMadeUpAreRefused) {
     }
 }
 
-// The pages of a fresh buffer arrive in the one call, not a fault each when it is written.
+// The pages of a fresh buffer arrive in the one call, not a fault each when it is written: writing
+// a buffer so advised faults a fraction of the times writing one without the advice does (what is
+// left is the sanitizer's shadow of the buffer, where there is one).
 TEST(LinuxFileData, FreshPagesArriveAtOnce) {
     const size_t bytes = size_t(64) << 20;
     void* probe = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -78,13 +80,18 @@ TEST(LinuxFileData, FreshPagesArriveAtOnce) {
 #endif
     munmap(probe, 4096);
     if (!supported) GTEST_SKIP() << "the kernel cannot supply pages ahead of their writes";
-    char* buffer = static_cast<char*>(
-        mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-    ASSERT_NE(buffer, MAP_FAILED);
-    madvise(buffer, bytes, MADV_NOHUGEPAGE);  // a page a fault otherwise
-    prefault_for_writing(buffer, bytes);
-    const long before = minorFaults();
-    for (size_t i = 0; i < bytes; i += 4096) buffer[i] = 1;
-    EXPECT_LT(minorFaults() - before, 64) << "of " << bytes / 4096 << " pages";
-    munmap(buffer, bytes);
+    long faults[2] = {};
+    for (bool advised : {false, true}) {
+        char* buffer = static_cast<char*>(
+            mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        ASSERT_NE(buffer, MAP_FAILED);
+        madvise(buffer, bytes, MADV_NOHUGEPAGE);  // a page a fault otherwise
+        if (advised) prefault_for_writing(buffer, bytes);
+        const long before = minorFaults();
+        for (size_t i = 0; i < bytes; i += 4096) buffer[i] = 1;
+        faults[advised] = minorFaults() - before;
+        munmap(buffer, bytes);
+    }
+    EXPECT_LT(faults[true] * 4, faults[false])
+        << faults[true] << " faults advised, " << faults[false] << " without";
 }
