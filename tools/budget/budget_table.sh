@@ -6,11 +6,14 @@
 # `gobo-capture --times 0.5` run beside a copy of the build's Textures with the file in place of
 # one texture, and of `gobo-load-image FILE`; prints the wall time, the peak resident memory,
 # the exit status and what was said on stderr (or stdout, for the load alone). The unreadable
-# Spotlight.png (mode 000) is tried as the user nobody, to whom mode 000 means something.
+# Spotlight.png (mode 000) is tried as the user nobody, to whom mode 000 means something, beside
+# the real textures as nobody (who has no shader cache of the driver's, so the driver compiles
+# afresh). A build without the tools (one from before them) gets the scene's rows alone.
 set -uo pipefail
 build=$(cd "${1:?usage: budget_table.sh BUILD [FILES]}" && pwd)
 files=${2:-$build/hostile}
 [[ -d $files ]] || "$build/bin/gobo-hostile-files" "$files" || exit 1
+files=$(cd "$files" && pwd)
 work=$(mktemp -d /tmp/gobo-budget-XXXXXX)
 chmod 755 "$work"
 trap 'rm -rf "$work"' EXIT
@@ -26,7 +29,7 @@ measure() {  # measure <label> <stderr file> <command...>: one line of figures
   wall=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$log")
   rss=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$log")
   printf '%-28s %9s s %8.0f MB  status %s\n' "$label" "$wall" "$((rss / 1000))" "$status"
-  cat "$err.out" "$err" | grep -v '^$' | sed 's/^/      /' | cut -c1-400
+  cat "$err.out" "$err" | grep -v -e "^$" -e "\.png$" | sed "s/^/      /" | cut -c1-400
 }
 
 in_scene() {  # in_scene <label> <texture name> <file> [as user]
@@ -54,7 +57,9 @@ in_scene "DDS 16384^2 DXT1 chain" Wood.dds "$files/short-16384-dxt1.dds"
 in_scene "JPEG of two components" metalvent2.jpg "$files/two-components.jpg"
 in_scene "sparse 20 GiB .jpg" metalvent2.jpg "$files/sparse-20g.jpg"
 in_scene "link to /proc/self/pagemap" metalvent2.jpg "$files/pagemap.jpg"
+in_scene "the real textures, as nobody" metalvent2.jpg "$build/Textures/metalvent2.jpg" nobody
 in_scene "unreadable, as nobody" Spotlight.png unreadable nobody
+[[ -x $build/bin/gobo-load-image ]] || exit 0
 echo "== alone: gobo-load-image FILE"
 for f in comment-20m.gif ztxt-bombs.png progressive-100.jpg baseline-grey-16384.jpg \
          short-8000-dxt5.dds short-16384-dxt1.dds two-components.jpg sparse-20g.jpg pagemap.jpg; do
