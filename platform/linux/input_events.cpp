@@ -438,6 +438,7 @@ void pumpSdlEvents() {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
     SDL_Event event;
     MSG msg;
+    retryFocus();
     while (SDL_PollEvent(&event)) {
         XPointerEvent pointer;
         if (takeXPointerEvent(event, pointer)) {

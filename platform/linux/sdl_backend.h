@@ -71,9 +71,15 @@ bool displayModeInForce(SDL_DisplayMode& mode);
 // which buttons are down, asked of the server itself: SDL's own answer lags behind moves that
 // other programs make. False when SDL does not run on X11.
 bool queryPointer(HWND hwnd, int& x, int& y, Uint32& buttons);
-// From now on a broken connection to the X server ends the process at once, with status 1 and
-// one line on the standard error stream.
-void endOnLostServer();
+// From now on an error the X server reports is one line on the standard error stream and the
+// program goes on; a broken connection ends the process at once, with status 1 and one line.
+void handleXErrors();
+// Gives the window the keyboard focus, once the server can give it: on X11 a window in a window
+// manager's hands is not viewable for a moment after it is shown. retryFocus, called as events
+// come, makes the request when it can be made; dropFocusRequest forgets it for a window that goes.
+void requestFocus(HWND hwnd);
+void retryFocus();
+void dropFocusRequest(HWND hwnd);
 
 // Applies the cursor's display counter to a newly created window (cursor.cpp).
 void applyCursorState();

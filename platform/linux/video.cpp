@@ -42,7 +42,7 @@ bool videoReady() {
     if (!set("SDL_VIDEODRIVER") && !waylandReachable())
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    endOnLostServer();
+    handleXErrors();
     started = true;
     return true;
 }

@@ -44,6 +44,7 @@ void unregisterWindow(HWND hwnd) {
     std::vector<HWND>& all = windows();
     all.erase(std::remove(all.begin(), all.end(), hwnd), all.end());
     if (focusWindow == hwnd) focusWindow = nullptr;
+    dropFocusRequest(hwnd);
 }
 
 HWND displayWindow() { return windows().empty() ? nullptr : windows().front(); }
@@ -122,7 +123,7 @@ BOOL SetForegroundWindow(HWND hWnd) {
 HWND SetFocus(HWND hWnd) {
     HWND previous = focusWindow;
     if (isLive(hWnd)) {
-        SDL_SetWindowInputFocus(hWnd->window);
+        platform::requestFocus(hWnd);
         focusWindow = hWnd;
     }
     return previous;
