@@ -16,6 +16,7 @@
 // of its own with nothing added: motion is never lost in the gap between reading the pointer and
 // warping it, never counted on both sides of a warp, and not stopped by the screen's edge when
 // the window's centre lies beyond it.
+#include "platform/linux/pointer_follower.h"
 #include "platform/linux/sdl_backend.h"
 #include "platform/linux/x_pointer.h"
 
@@ -142,38 +143,26 @@ LPARAM pointParam(int x, int y) { return MAKELPARAM(x, y); }
 // The window the pointer moved over since the last WM_MOUSEMOVE, or null.
 HWND movedWindow = nullptr;
 
-// The cursor the messages report, on X11.
-struct LayerCursor {
-    double x = 0, y = 0;               // on the screen
-    int reportedX = 0, reportedY = 0;  // in the last WM_MOUSEMOVE
-    HWND window = nullptr;             // the window SetCursorPos last put it in
-    bool warpPending = false;          // the server's own motion event for that warp is to come
-    int warpX = 0, warpY = 0;
-    // Where the server last said the pointer was, and the device motion last added: the motion
-    // event that motion causes comes next, with the same time, and tells whether it was motion
-    // at all (XTest's moves to a place come as raw motion carrying the place).
-    double pointerX = 0, pointerY = 0;
-    bool rawPending = false;
-    unsigned long rawTime = 0;
-    double rawX = 0, rawY = 0;
-    Uint32 buttons = 0;  // SDL button masks, held now
-};
-LayerCursor cursor;
+// The cursor the messages report, on X11, and the window SetCursorPos last put it in.
+platform::PointerFollower follower;
+HWND placedIn = nullptr;
+Uint32 buttonsHeld = 0;  // SDL button masks
 
 int rounded(double v) { return static_cast<int>(std::lround(v)); }
 
-MSG pointerMessage(HWND hwnd, UINT message, int screenX, int screenY) {
+MSG pointerMessage(HWND hwnd, UINT message, POINT screen) {
     int left = 0, top = 0;
     SDL_GetWindowPosition(hwnd->window, &left, &top);
     return MSG{
-        hwnd, message, mouseKeyFlags(cursor.buttons), pointParam(screenX - left, screenY - top)};
+        hwnd, message, mouseKeyFlags(buttonsHeld), pointParam(screen.x - left, screen.y - top)};
 }
 
 HWND windowUnderCursor() {
-    HWND hwnd = platform::windowAtScreenPoint(rounded(cursor.x), rounded(cursor.y));
+    const platform::LayerCursor& c = follower.cursor;
+    HWND hwnd = platform::windowAtScreenPoint(rounded(c.x()), rounded(c.y()));
     // Mouse look keeps what the mouse does even when one move took the hidden cursor past the
     // window's edge before it was put back.
-    if (!hwnd && platform::cursorHidden() && IsWindow(cursor.window)) hwnd = cursor.window;
+    if (!hwnd && platform::cursorHidden() && IsWindow(placedIn)) hwnd = placedIn;
     return hwnd;
 }
 
@@ -187,17 +176,11 @@ Uint32 buttonMask(int xButton) {
 }
 
 void pointerButton(const platform::XPointerEvent& e) {
-    cursor.pointerX = e.rootX;
-    cursor.pointerY = e.rootY;
-    if (!platform::cursorHidden()) {
-        cursor.x = e.rootX;
-        cursor.y = e.rootY;
-    }
     const bool down = e.kind == platform::XPointerEvent::ButtonDown;
     if (down)
-        cursor.buttons |= buttonMask(e.button);
+        buttonsHeld |= buttonMask(e.button);
     else
-        cursor.buttons &= ~buttonMask(e.button);
+        buttonsHeld &= ~buttonMask(e.button);
     UINT message = 0;
     if (e.button == 1) message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
     if (e.button == 3) message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
@@ -205,59 +188,22 @@ void pointerButton(const platform::XPointerEvent& e) {
     if (!message || !hwnd) return;
     // A move made before a press is seen before it, as the press's drag start.
     platform::queuePendingMouseMove();
-    platform::queueMessage(pointerMessage(hwnd, message, rounded(cursor.x), rounded(cursor.y)));
-}
-
-// Whether the device motion just added is what moved the pointer to where the event says: from
-// where it was by that much, stopped by the screen's edge.
-bool movedByRawMotion(const platform::XPointerEvent& e) {
-    const double x = std::clamp(cursor.pointerX + cursor.rawX, 0.0, e.screenWidth - 1.0);
-    const double y = std::clamp(cursor.pointerY + cursor.rawY, 0.0, e.screenHeight - 1.0);
-    return std::fabs(x - e.rootX) <= 0.5 && std::fabs(y - e.rootY) <= 0.5;
-}
-
-void pointerMotion(const platform::XPointerEvent& e) {
-    const bool causedByRaw = cursor.rawPending && e.time == cursor.rawTime;
-    const bool rawWasMotion = causedByRaw && movedByRawMotion(e);
-    cursor.rawPending = false;
-    cursor.pointerX = e.rootX;
-    cursor.pointerY = e.rootY;
-    if (platform::cursorHidden()) {
-        // The hidden cursor has already moved by the motion; what is left is a warp's own event,
-        // or a device that puts the pointer at a place (a tablet, or a test's move to a place).
-        if (rawWasMotion) return;
-        if (causedByRaw) {
-            cursor.x -= cursor.rawX;
-            cursor.y -= cursor.rawY;
-        } else if (cursor.warpPending &&
-                   rounded(e.rootX) ==
-                       std::clamp(cursor.warpX, 0, std::max(e.screenWidth - 1, 0)) &&
-                   rounded(e.rootY) ==
-                       std::clamp(cursor.warpY, 0, std::max(e.screenHeight - 1, 0))) {
-            cursor.warpPending = false;
-            return;
-        }
-    }
-    cursor.x = e.rootX;
-    cursor.y = e.rootY;
-    HWND hwnd = platform::windowOfXWindow(e.xwindow);
-    platform::markMouseMoved(hwnd ? hwnd : windowUnderCursor());
+    const platform::LayerCursor& c = follower.cursor;
+    platform::queueMessage(pointerMessage(hwnd, message, POINT{rounded(c.x()), rounded(c.y())}));
 }
 
 void pointerEvent(const platform::XPointerEvent& e) {
+    const bool moved = follower.take(e, platform::cursorHidden());
     switch (e.kind) {
     case platform::XPointerEvent::RawMotion:
-        // A shown cursor is where the pointer is, which its motion event tells.
-        if (!platform::cursorHidden()) return;
-        cursor.rawPending = true;
-        cursor.rawTime = e.time;
-        cursor.rawX = e.dx;
-        cursor.rawY = e.dy;
-        cursor.x += e.dx;
-        cursor.y += e.dy;
-        platform::markMouseMoved(windowUnderCursor());
+        if (moved) platform::markMouseMoved(windowUnderCursor());
         return;
-    case platform::XPointerEvent::Motion: pointerMotion(e); return;
+    case platform::XPointerEvent::Motion:
+        if (moved) {
+            HWND hwnd = platform::windowOfXWindow(e.xwindow);
+            platform::markMouseMoved(hwnd ? hwnd : windowUnderCursor());
+        }
+        return;
     case platform::XPointerEvent::ButtonDown:
     case platform::XPointerEvent::ButtonUp: pointerButton(e); return;
     }
@@ -367,42 +313,23 @@ void startPointerInput(HWND hwnd) {
     if (!startXPointerStream(hwnd->window) || wasOn) return;
     POINT p{0, 0};
     GetCursorPos(&p);
-    cursorShownAt(p.x, p.y);
-    cursor.reportedX = p.x;
-    cursor.reportedY = p.y;
+    follower.startAt(p.x, p.y);
 }
 
-void placeCursor(int x, int y) {
+bool placeCursor(int x, int y) {
+    unsigned long serial = 0;
+    if (!warpXPointer(x, y, serial)) return false;
     if (!xPointerStreamOn()) {
         markMouseMoved(windowAtScreenPoint(x, y));
-        return;
+        return true;
     }
-    // Motion read since the last message is motion after the place its handler acted on: it
-    // moves on from the new place, in the next message after this one.
-    double carriedX = 0, carriedY = 0;
-    if (cursorHidden()) {
-        carriedX = cursor.x - cursor.reportedX;
-        carriedY = cursor.y - cursor.reportedY;
-    }
-    cursor.x = x + carriedX;
-    cursor.y = y + carriedY;
-    cursor.warpPending = true;
-    cursor.warpX = x;
-    cursor.warpY = y;
-    cursor.window = windowAtScreenPoint(x, y);
-    if (!cursor.window) return;
-    queueMessage(pointerMessage(cursor.window, WM_MOUSEMOVE, x, y));
-    cursor.reportedX = x;
-    cursor.reportedY = y;
+    follower.warped(serial, x, y, cursorHidden());
+    placedIn = windowAtScreenPoint(x, y);
+    if (placedIn) queueMessage(pointerMessage(placedIn, WM_MOUSEMOVE, POINT{x, y}));
+    return true;
 }
 
-void cursorShownAt(int x, int y) {
-    cursor.x = x;
-    cursor.y = y;
-    cursor.pointerX = x;
-    cursor.pointerY = y;
-    cursor.warpPending = false;
-}
+void cursorShownAt(int x, int y) { follower.shownAt(x, y); }
 
 namespace {
 
@@ -412,9 +339,7 @@ bool takeMouseMove(MSG& msg) {
     movedWindow = nullptr;
     if (!IsWindow(hwnd) || !SDL_WasInit(SDL_INIT_VIDEO)) return false;
     if (xPointerStreamOn()) {
-        cursor.reportedX = rounded(cursor.x);
-        cursor.reportedY = rounded(cursor.y);
-        msg = pointerMessage(hwnd, WM_MOUSEMOVE, cursor.reportedX, cursor.reportedY);
+        msg = pointerMessage(hwnd, WM_MOUSEMOVE, follower.cursor.report());
         return true;
     }
     // The pointer's position now, on the screen, so that the point is right even when the

@@ -90,7 +90,8 @@ bool cursorHidden();
 // sends that place in a WM_MOUSEMOVE of its own; while the cursor is hidden it then moves by the
 // pointer's motion only, not bounded by the screen, so that every pixel the mouse moves reaches
 // mouse look once; while it is shown it is where the pointer is.
-void placeCursor(int x, int y);
+// False when the pointer could not be moved.
+bool placeCursor(int x, int y);
 // Starts reading the pointer for the messages, once SDL has a window to read it through.
 void startPointerInput(HWND hwnd);
 // The cursor has just been shown: it is where the pointer is on the screen.

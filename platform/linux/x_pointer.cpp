@@ -16,7 +16,8 @@
 namespace {
 
 bool streamOn = false;
-int inputExtension = -1;  // XInput's major opcode, -1 without XInput 2
+Display* streamDisplay = nullptr;  // SDL's connection, which the stream's events come through
+int inputExtension = -1;           // XInput's major opcode, -1 without XInput 2
 
 std::deque<platform::XPointerEvent>& pending() {
     static std::deque<platform::XPointerEvent> events;
@@ -74,6 +75,7 @@ bool readGeneric(const XGenericEventCookie& cookie, platform::XPointerEvent& poi
         pointer.kind = platform::XPointerEvent::RawMotion;
         pointer.time = raw->time;
         rawMotion(*raw, pointer.dx, pointer.dy);
+        screenOf(cookie.display, pointer);
         return true;
     }
     case XI_Motion: {
@@ -158,6 +160,7 @@ bool startXPointerStream(SDL_Window* window) {
         inputExtension = -1;
     SDL_SetEventFilter(keepPointerEvents, nullptr);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    streamDisplay = info.info.x11.display;
     streamOn = true;
     return true;
 }
@@ -192,6 +195,14 @@ HWND windowOfXWindow(unsigned long xwindow) {
             return hwnd;
     }
     return nullptr;
+}
+
+bool warpXPointer(int x, int y, unsigned long& serial) {
+    if (!streamOn) return SDL_WarpMouseGlobal(x, y) == 0;
+    serial = NextRequest(streamDisplay);
+    XWarpPointer(streamDisplay, None, DefaultRootWindow(streamDisplay), 0, 0, 0, 0, x, y);
+    XFlush(streamDisplay);
+    return true;
 }
 
 }  // namespace platform

@@ -17,8 +17,9 @@ struct XPointerEvent {
     unsigned long time;  // the server's, in milliseconds
     // RawMotion: how far the device moved the pointer, also where the screen's edge stopped it.
     double dx, dy;
-    // Motion and buttons: where the pointer was on the screen at that moment, and the screen.
+    // Motion and buttons: where the pointer was on the screen at that moment.
     double rootX, rootY;
+    // The screen's size when the server sent the event.
     int screenWidth, screenHeight;
     int button;             // buttons: the X button number
     unsigned long xwindow;  // the window the event was reported to (none for raw motion)
@@ -33,5 +34,9 @@ bool xPointerStreamOn();
 bool takeXPointerEvent(const SDL_Event& event, XPointerEvent& pointer);
 // The window of this process that is the X window, or null.
 HWND windowOfXWindow(unsigned long xwindow);
+// Moves the pointer to (x, y) on the screen. With the stream on, the warp is a request of the
+// stream's own connection and `serial` its number, which the events the server sends after it
+// carry; otherwise SDL moves it. False when the pointer could not be moved.
+bool warpXPointer(int x, int y, unsigned long& serial);
 
 }  // namespace platform
