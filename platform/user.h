@@ -6,6 +6,10 @@
 
 #include "platform/windows_types.h"
 
+// Why ChangeDisplaySettings gave `result` for the last switch, in words: the system's reason
+// where it gave one ("" for DISP_CHANGE_SUCCESSFUL).
+const char* ChangeDisplaySettingsFailure(LONG result);
+
 #ifndef _WIN32
 
 // ---- cursor --------------------------------------------------------------------------------

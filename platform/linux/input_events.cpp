@@ -206,6 +206,14 @@ void pointerEvent(const platform::XPointerEvent& e) {
         return;
     case platform::XPointerEvent::ButtonDown:
     case platform::XPointerEvent::ButtonUp: pointerButton(e); return;
+    case platform::XPointerEvent::ScreenChange: {
+        // As Windows tells every top-level window; a move owed before it is seen first.
+        platform::queuePendingMouseMove();
+        const LPARAM size = MAKELPARAM(e.screenWidth, e.screenHeight);
+        for (HWND hwnd : platform::openWindows())
+            if (hwnd->wnd) platform::queueMessage(MSG{hwnd, WM_DISPLAYCHANGE, 32, size});
+        return;
+    }
     }
 }
 

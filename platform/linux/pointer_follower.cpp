@@ -112,6 +112,7 @@ bool PointerFollower::take(const XPointerEvent& e, bool cursorHidden) {
         m_pointer.button(e);
         if (!cursorHidden) cursor.setTo(e.rootX, e.rootY);
         return false;
+    case XPointerEvent::ScreenChange: return false;
     }
     return false;
 }

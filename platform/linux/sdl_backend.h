@@ -63,9 +63,11 @@ void queueMessage(const MSG& msg);
 void applyPendingDisplayMode(HWND hwnd);
 // Leaves full screen if the window holds the switched mode, before the window goes.
 void releaseDisplayMode(HWND hwnd);
-// The first display's mode as the program sees it: the one a switch asked for while it waits for
-// its window, otherwise the one in force. False without a display.
-bool displayModeInForce(SDL_DisplayMode& mode);
+// The first display's size as the program sees it: in the mode in force, or in the one a switch
+// asked for while it waits for its window. False without a display.
+bool displaySize(int& width, int& height);
+// Restores the display's mode and lets go of the display, before the video ends.
+void releaseDisplay();
 
 // The X server under the windows (x_server.cpp). Where the pointer is on the screen now and
 // which buttons are down, asked of the server itself: SDL's own answer lags behind moves that

@@ -9,6 +9,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <deque>
 #include <map>
@@ -18,6 +19,7 @@ namespace {
 bool streamOn = false;
 Display* streamDisplay = nullptr;  // SDL's connection, which the stream's events come through
 int inputExtension = -1;           // XInput's major opcode, -1 without XInput 2
+int randrEvents = -1;              // XRandR's first event number, -1 without it
 
 std::deque<platform::XPointerEvent>& pending() {
     static std::deque<platform::XPointerEvent> events;
@@ -96,6 +98,15 @@ bool readGeneric(const XGenericEventCookie& cookie, platform::XPointerEvent& poi
 }
 
 bool readCore(const XEvent& event, platform::XPointerEvent& pointer) {
+    if (randrEvents >= 0 && event.type == randrEvents + RRScreenChangeNotify) {
+        // Xlib's idea of the screen's size follows only when told, and every event read after
+        // this one was sent in the new size.
+        XEvent copy = event;
+        XRRUpdateConfiguration(&copy);
+        pointer.kind = platform::XPointerEvent::ScreenChange;
+        screenOf(event.xany.display, pointer);
+        return true;
+    }
     switch (event.type) {
     case MotionNotify:  // a server without XInput 2
         pointer.kind = platform::XPointerEvent::Motion;
@@ -158,6 +169,12 @@ bool startXPointerStream(SDL_Window* window) {
     int event = 0, error = 0;
     if (!XQueryExtension(info.info.x11.display, "XInputExtension", &inputExtension, &event, &error))
         inputExtension = -1;
+    Display* display = info.info.x11.display;
+    int randrErrors = 0;
+    if (XRRQueryExtension(display, &randrEvents, &randrErrors))
+        XRRSelectInput(display, DefaultRootWindow(display), RRScreenChangeNotifyMask);
+    else
+        randrEvents = -1;
     SDL_SetEventFilter(keepPointerEvents, nullptr);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     streamDisplay = info.info.x11.display;

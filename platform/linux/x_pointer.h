@@ -1,7 +1,7 @@
-// Private to platform/ on X11: the pointer as the X server reports it, event by event and in the
-// order of the server's other events. SDL's own mouse events lose what mouse look and the window
-// drag need: the motion beyond the screen's edge, and where the pointer was at a press after the
-// window moved under it.
+// Private to platform/linux/: the pointer as the X server reports it, event by event and in the
+// order of the server's other events, and the changes of the screen's size among them. SDL's own
+// mouse events lose what mouse look and the window drag need: the motion beyond the screen's edge,
+// and where the pointer was at a press after the window moved under it.
 #pragma once
 
 #include "platform/windows_types.h"
@@ -11,7 +11,9 @@
 namespace platform {
 
 struct XPointerEvent {
-    enum Kind { RawMotion, Motion, ButtonDown, ButtonUp } kind;
+    // ScreenChange: the screen's size changed (a mode switch); screenWidth and screenHeight
+    // are the new size.
+    enum Kind { RawMotion, Motion, ButtonDown, ButtonUp, ScreenChange } kind;
     unsigned long serial;  // with the kind, matches the event to its place in SDL's queue
     int type, evtype;
     unsigned long time;  // the server's, in milliseconds
