@@ -16,6 +16,7 @@ struct HWND__ {
     CWnd* wnd;        // the object attached to the window
     int pixelFormat;  // 0 until SetPixelFormat
     PIXELFORMATDESCRIPTOR pfd;
+    bool fullScreenState = false;  // asked of the window manager (x_server.cpp)
 };
 
 struct HDC__ {
@@ -80,6 +81,10 @@ void handleXErrors();
 // manager's hands is not viewable for a moment after it is shown. retryFocus, called as events
 // come, makes the request when it can be made; dropFocusRequest forgets it for a window that goes.
 void requestFocus(HWND hwnd);
+// A window that covers the whole screen is a full-screen window, as Windows treats one: a window
+// manager is asked to keep its panels behind it (_NET_WM_STATE_FULLSCREEN), and to stop once it
+// no longer covers the screen.
+void noteScreenCover(HWND hwnd, int x, int y, int width, int height);
 void retryFocus();
 void dropFocusRequest(HWND hwnd);
 

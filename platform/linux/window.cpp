@@ -90,6 +90,7 @@ BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint) {
 
 BOOL MoveWindow(HWND hWnd, int x, int y, int nWidth, int nHeight, BOOL) {
     if (!isLive(hWnd)) return FALSE;
+    platform::noteScreenCover(hWnd, x, y, nWidth, nHeight);
     SDL_SetWindowPosition(hWnd->window, x, y);
     SDL_SetWindowSize(hWnd->window, std::max(nWidth, 1), std::max(nHeight, 1));
     return TRUE;
@@ -208,6 +209,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
 
     m_hWnd = new HWND__{window, this, 0, {}};
     platform::registerWindow(m_hWnd);
+    platform::noteScreenCover(m_hWnd, cs.x, cs.y, cs.cx, cs.cy);
     platform::applyPendingDisplayMode(m_hWnd);
     platform::applyCursorState();
 

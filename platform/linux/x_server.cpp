@@ -6,6 +6,7 @@
 #include "platform/linux/sdl_backend.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -157,6 +158,52 @@ void retryFocus() {
 
 void dropFocusRequest(HWND hwnd) {
     if (focusWanted == hwnd) focusWanted = nullptr;
+}
+
+void noteScreenCover(HWND hwnd, int x, int y, int width, int height) {
+    SDL_SysWMinfo info;
+    if (!x11Window(hwnd, info)) return;
+    int screenWidth = 0, screenHeight = 0;
+    const bool covers = hwnd == displayWindow() && x == 0 && y == 0 &&
+                        displaySize(screenWidth, screenHeight) && width == screenWidth &&
+                        height == screenHeight;
+    if (covers == hwnd->fullScreenState) return;
+    hwnd->fullScreenState = covers;
+    Display* display = info.info.x11.display;
+    const Window window = info.info.x11.window;
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    if (attributes.map_state == IsUnmapped) {
+        // Read by the window manager when the window is shown.
+        if (covers)
+            XChangeProperty(display,
+                            window,
+                            state,
+                            XA_ATOM,
+                            32,
+                            PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&fullScreen),
+                            1);
+        else
+            XDeleteProperty(display, window, state);
+    } else {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = window;
+        e.xclient.message_type = state;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = covers ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
+        e.xclient.data.l[1] = static_cast<long>(fullScreen);
+        e.xclient.data.l[3] = 1;  // from an application
+        XSendEvent(display,
+                   DefaultRootWindow(display),
+                   False,
+                   SubstructureNotifyMask | SubstructureRedirectMask,
+                   &e);
+    }
+    XFlush(display);
 }
 
 }  // namespace platform
