@@ -162,6 +162,9 @@ public:
     void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
     void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE);
     void GetWindowRect(LPRECT lpRect) const;
+    // Shown by the program; and minimised (where the system shows it, it cannot be seen).
+    BOOL IsWindowVisible() const;
+    BOOL IsIconic() const;
     void ClientToScreen(LPPOINT lpPoint) const;
     int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = MB_OK);
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);

@@ -127,6 +127,23 @@ UINT virtualKeyOf(SDL_Scancode scancode, Uint16 mod) {
     return platform::virtualKeyFromScancode(scancode);
 }
 
+// The code each key held down was pressed as: its release is the same key, whatever NumLock
+// did in between (keypad 8 pressed as VK_UP and released with NumLock on is VK_UP's release).
+UINT pressedAs[SDL_NUM_SCANCODES] = {};
+
+UINT keyOfEvent(const SDL_KeyboardEvent& key) {
+    const SDL_Scancode scancode = key.keysym.scancode;
+    const bool known = scancode > SDL_SCANCODE_UNKNOWN && scancode < SDL_NUM_SCANCODES;
+    if (key.type == SDL_KEYUP && known && pressedAs[scancode]) {
+        const UINT vk = pressedAs[scancode];
+        pressedAs[scancode] = 0;
+        return vk;
+    }
+    const UINT vk = virtualKeyOf(scancode, key.keysym.mod);
+    if (key.type == SDL_KEYDOWN && known) pressedAs[scancode] = vk;
+    return vk;
+}
+
 WPARAM mouseKeyFlags(Uint32 buttons) {
     WPARAM flags = 0;
     if (buttons & SDL_BUTTON_LMASK) flags |= MK_LBUTTON;
@@ -267,11 +284,8 @@ bool messageFromEvent(const SDL_Event& event, MSG& msg) {
                            event.key.keysym.scancode == SDL_SCANCODE_RALT;
         const bool altHeld =
             (event.key.keysym.mod & KMOD_ALT) && !(isAlt && event.type == SDL_KEYUP);
-        return keyMessage(virtualKeyOf(event.key.keysym.scancode, event.key.keysym.mod),
-                          event.type == SDL_KEYDOWN,
-                          event.key.repeat != 0,
-                          altHeld,
-                          msg);
+        return keyMessage(
+            keyOfEvent(event.key), event.type == SDL_KEYDOWN, event.key.repeat != 0, altHeld, msg);
     }
     case SDL_MOUSEMOTION:
         msg.hwnd = windowFromSdl(event.motion.windowID);
@@ -301,6 +315,18 @@ bool messageFromEvent(const SDL_Event& event, MSG& msg) {
             msg.message = WM_KILLFOCUS;  // the window gaining it is not known: wParam 0
             return true;
         case SDL_WINDOWEVENT_FOCUS_GAINED: msg.message = WM_SETFOCUS; return true;
+        // As Windows sends WM_SIZE when a window is minimised and restored: the idle loop,
+        // which does not draw a window that cannot be seen, learns that it can be again.
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN: {
+            const bool gone = event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                              event.window.event == SDL_WINDOWEVENT_HIDDEN;
+            msg.message = WM_SIZE;
+            msg.wParam = gone ? SIZE_MINIMIZED : SIZE_RESTORED;
+            return true;
+        }
         default: return false;
         }
     case SDL_QUIT:

@@ -17,6 +17,7 @@ struct HWND__ {
     int pixelFormat;  // 0 until SetPixelFormat
     PIXELFORMATDESCRIPTOR pfd;
     bool fullScreenState = false;  // asked of the window manager (x_server.cpp)
+    bool shown = false;            // by ShowWindow
 };
 
 struct HDC__ {

@@ -112,7 +112,17 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
         SDL_HideWindow(hWnd->window);
     else
         SDL_ShowWindow(hWnd->window);
+    hWnd->shown = nCmdShow != SW_HIDE;
     return wasVisible;
+}
+
+BOOL IsWindowVisible(HWND hWnd) { return isLive(hWnd) && hWnd->shown ? TRUE : FALSE; }
+
+BOOL IsIconic(HWND hWnd) {
+    if (!isLive(hWnd)) return FALSE;
+    const Uint32 flags = SDL_GetWindowFlags(hWnd->window);
+    return (flags & SDL_WINDOW_MINIMIZED) || (hWnd->shown && !(flags & SDL_WINDOW_SHOWN)) ? TRUE
+                                                                                          : FALSE;
 }
 
 BOOL SetForegroundWindow(HWND hWnd) {
