@@ -127,20 +127,19 @@ UINT virtualKeyOf(SDL_Scancode scancode, Uint16 mod) {
     return platform::virtualKeyFromScancode(scancode);
 }
 
-// The code each key held down was pressed as: its release is the same key, whatever NumLock
-// did in between (keypad 8 pressed as VK_UP and released with NumLock on is VK_UP's release).
+// The code each key held down was pressed as: its auto-repeats and its release are the same
+// key, whatever NumLock did in between (keypad 8 pressed as VK_UP and released with NumLock on
+// is VK_UP's release).
 UINT pressedAs[SDL_NUM_SCANCODES] = {};
 
 UINT keyOfEvent(const SDL_KeyboardEvent& key) {
     const SDL_Scancode scancode = key.keysym.scancode;
-    const bool known = scancode > SDL_SCANCODE_UNKNOWN && scancode < SDL_NUM_SCANCODES;
-    if (key.type == SDL_KEYUP && known && pressedAs[scancode]) {
-        const UINT vk = pressedAs[scancode];
-        pressedAs[scancode] = 0;
-        return vk;
-    }
-    const UINT vk = virtualKeyOf(scancode, key.keysym.mod);
-    if (key.type == SDL_KEYDOWN && known) pressedAs[scancode] = vk;
+    if (scancode <= SDL_SCANCODE_UNKNOWN || scancode >= SDL_NUM_SCANCODES)
+        return virtualKeyOf(scancode, key.keysym.mod);
+    UINT& held = pressedAs[scancode];
+    const bool same = held && (key.type == SDL_KEYUP || key.repeat);
+    const UINT vk = same ? held : virtualKeyOf(scancode, key.keysym.mod);
+    held = key.type == SDL_KEYDOWN ? vk : 0;
     return vk;
 }
 

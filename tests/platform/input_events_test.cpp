@@ -156,6 +156,9 @@ TEST(InputEvents, AKeysReleaseIsTheKeyItWasPressedAs) {
             keyEvent(SDL_KEYDOWN, SDL_SCANCODE_KP_8, c.pressedWith, false), msg));
         EXPECT_EQ(msg.wParam, c.vk);
         ASSERT_TRUE(platform::messageFromEvent(
+            keyEvent(SDL_KEYDOWN, SDL_SCANCODE_KP_8, c.releasedWith, true), msg));
+        EXPECT_EQ(msg.wParam, c.vk) << "its auto-repeat";
+        ASSERT_TRUE(platform::messageFromEvent(
             keyEvent(SDL_KEYUP, SDL_SCANCODE_KP_8, c.releasedWith, false), msg));
         EXPECT_EQ(msg.message, static_cast<UINT>(WM_KEYUP));
         EXPECT_EQ(msg.wParam, c.vk) << "released as pressed";
