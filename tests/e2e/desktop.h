@@ -59,8 +59,19 @@ public:
     }
     ~WindowManager() {
         if (m_pid > 0) {
+            // Asked to end, it ends; one that does not within seconds is killed.
             kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
+            for (auto end = Clock::now() + 3s; Clock::now() < end;) {
+                if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+                    m_pid = -1;
+                    break;
+                }
+                std::this_thread::sleep_for(10ms);
+            }
+            if (m_pid > 0) {
+                kill(m_pid, SIGKILL);
+                waitpid(m_pid, nullptr, 0);
+            }
         }
         if (!m_folder.empty()) std::system(("rm -rf " + m_folder).c_str());
     }
