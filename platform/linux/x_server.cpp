@@ -163,14 +163,27 @@ void dropFocusRequest(HWND hwnd) {
 void noteScreenCover(HWND hwnd, int x, int y, int width, int height) {
     SDL_SysWMinfo info;
     if (!x11Window(hwnd, info)) return;
-    int screenWidth = 0, screenHeight = 0;
-    const bool covers = hwnd == displayWindow() && x == 0 && y == 0 &&
-                        displaySize(screenWidth, screenHeight) && width == screenWidth &&
-                        height == screenHeight;
-    if (covers == hwnd->fullScreenState) return;
-    hwnd->fullScreenState = covers;
     Display* display = info.info.x11.display;
     const Window window = info.info.x11.window;
+    // The screen's size now, asked of the server: Xlib's copy lags behind a switch made before
+    // the stream began to follow them.
+    Window root = 0;
+    int rootX = 0, rootY = 0;
+    unsigned int screenWidth = 0, screenHeight = 0, border = 0, depth = 0;
+    XGetGeometry(display,
+                 DefaultRootWindow(display),
+                 &root,
+                 &rootX,
+                 &rootY,
+                 &screenWidth,
+                 &screenHeight,
+                 &border,
+                 &depth);
+    const bool covers = hwnd == displayWindow() && x == 0 && y == 0 &&
+                        width == static_cast<int>(screenWidth) &&
+                        height == static_cast<int>(screenHeight);
+    if (covers == hwnd->fullScreenState) return;
+    hwnd->fullScreenState = covers;
     const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
     const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
     XWindowAttributes attributes{};
