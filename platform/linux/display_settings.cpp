@@ -210,7 +210,7 @@ namespace platform {}  // namespace platform
 BOOL EnumDisplaySettings(LPCSTR, DWORD iModeNum, DEVMODE* lpDevMode) {
     if (!lpDevMode || !platform::videoReady()) return FALSE;
     if (platform::xDisplayModesAvailable()) {
-        // The registry's mode is the one the program found: the one a restore goes back to.
+        // The display keeps no registry: both are the mode in force.
         if (iModeNum == ENUM_CURRENT_SETTINGS || iModeNum == ENUM_REGISTRY_SETTINGS)
             return xModeInForce(*lpDevMode) ? TRUE : FALSE;
         return xModeAt(iModeNum, *lpDevMode) ? TRUE : FALSE;

@@ -9,13 +9,14 @@
 // the next input message so that input keeps its order.
 //
 // On X11 the cursor those messages report is the layer's own, fed by the X server's pointer
-// events in the order the server sent them (platform/linux/x_pointer.cpp). While it is shown it is
-// where the pointer was at each event, so a press carries the place it happened at even when the
-// window has moved under the pointer since. While it is hidden (mouse look) it moves by the
-// device's motion from the place SetCursorPos last put it, and that place comes in a WM_MOUSEMOVE
-// of its own with nothing added: motion is never lost in the gap between reading the pointer and
-// warping it, never counted on both sides of a warp, and not stopped by the screen's edge when
-// the window's centre lies beyond it.
+// events in the order the server sent them (platform/linux/x_pointer.cpp) and followed by
+// platform/linux/pointer_follower.h, which tells a warp's echo by its request serial. While it
+// is shown it is where the pointer was at each event, so a press carries the place it happened
+// at even when the window has moved under the pointer since. While it is hidden (mouse look) it
+// moves by the device's motion from the place SetCursorPos last put it, and that place comes in
+// a WM_MOUSEMOVE of its own with nothing added: motion is never lost in the gap between reading
+// the pointer and warping it, never counted on both sides of a warp, and not stopped by the
+// screen's edge when the window's centre lies beyond it.
 #include "platform/linux/pointer_follower.h"
 #include "platform/linux/sdl_backend.h"
 #include "platform/linux/x_pointer.h"
