@@ -99,6 +99,14 @@ void restoreOnExit() {
 
 // ---- the X server's modes --------------------------------------------------------------------
 
+void fillXDevMode(const platform::XMode& m, DEVMODE& dm) {
+    SDL_DisplayMode mode{};
+    mode.w = m.width;
+    mode.h = m.height;
+    mode.refresh_rate = m.refreshRate;
+    fillDevMode(mode, dm, platform::xBitsPerPixel());
+}
+
 // The modes as the enumeration lists them: read again when it starts from the first, so that a
 // selection sees the display as it is now.
 std::vector<platform::XMode> listedModes;
@@ -109,12 +117,7 @@ bool xModeAt(DWORD index, DEVMODE& dm) {
         platform::listXModes(listedModes, inForce);
     }
     if (index >= listedModes.size()) return false;
-    const platform::XMode& m = listedModes[index];
-    SDL_DisplayMode mode{};
-    mode.w = m.width;
-    mode.h = m.height;
-    mode.refresh_rate = m.refreshRate;
-    fillDevMode(mode, dm, platform::xBitsPerPixel());
+    fillXDevMode(listedModes[index], dm);
     return true;
 }
 
@@ -122,11 +125,7 @@ bool xModeInForce(DEVMODE& dm) {
     std::vector<platform::XMode> modes;
     platform::XMode inForce{};
     if (!platform::listXModes(modes, inForce) || !inForce.width) return false;
-    SDL_DisplayMode mode{};
-    mode.w = inForce.width;
-    mode.h = inForce.height;
-    mode.refresh_rate = inForce.refreshRate;
-    fillDevMode(mode, dm, platform::xBitsPerPixel());
+    fillXDevMode(inForce, dm);
     return true;
 }
 

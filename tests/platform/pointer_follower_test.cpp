@@ -32,6 +32,17 @@ struct Case {
     std::vector<POINT> reports;  // what each report() step gives
 };
 
+std::vector<POINT> follow(const Case& c);
+
+void expectReports(const Case& c) {
+    const std::vector<POINT> got = follow(c);
+    ASSERT_EQ(got.size(), c.reports.size()) << c.name;
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].x, c.reports[i].x) << c.name << ", report " << i;
+        EXPECT_EQ(got[i].y, c.reports[i].y) << c.name << ", report " << i;
+    }
+}
+
 std::vector<POINT> follow(const Case& c) {
     platform::PointerFollower follower;
     follower.startAt(512, 384);
@@ -131,14 +142,7 @@ TEST(PointerFollower, EveryDeviceStepReachesMouseLookOnce) {
           report()},
          {{1430, 384}, {1432, 384}, {1130, 385}}},
     };
-    for (const Case& c : cases) {
-        const std::vector<POINT> got = follow(c);
-        ASSERT_EQ(got.size(), c.reports.size()) << c.name;
-        for (size_t i = 0; i < got.size(); ++i) {
-            EXPECT_EQ(got[i].x, c.reports[i].x) << c.name << ", report " << i;
-            EXPECT_EQ(got[i].y, c.reports[i].y) << c.name << ", report " << i;
-        }
-    }
+    for (const Case& c : cases) expectReports(c);
 }
 
 // XTest's moves to a place come as a device step carrying the place; a tablet's and another
@@ -156,12 +160,7 @@ TEST(PointerFollower, AMoveToAPlacePutsTheCursorThere) {
                   motion(61, 304, 200),
                   report()},
                  {{800, 600}, {300, 200}, {304, 200}}};
-    const std::vector<POINT> got = follow(c);
-    ASSERT_EQ(got.size(), c.reports.size());
-    for (size_t i = 0; i < got.size(); ++i) {
-        EXPECT_EQ(got[i].x, c.reports[i].x) << "report " << i;
-        EXPECT_EQ(got[i].y, c.reports[i].y) << "report " << i;
-    }
+    expectReports(c);
 }
 
 // While the cursor shows it is where the pointer is, the screen's edge included.
