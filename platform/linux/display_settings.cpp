@@ -39,19 +39,22 @@ void fillDevMode(const SDL_DisplayMode& mode, DEVMODE& dm, DWORD bits) {
     dm.dmDisplayFrequency = static_cast<DWORD>(mode.refresh_rate);
 }
 
+// Whether the mode agrees with every field the record names (a frequency of 0 names none).
+bool names(const DEVMODE& dm, DWORD bits, int width, int height, int refreshRate) {
+    return (!(dm.dmFields & DM_BITSPERPEL) || dm.dmBitsPerPel == bits) &&
+           (!(dm.dmFields & DM_PELSWIDTH) || dm.dmPelsWidth == static_cast<DWORD>(width)) &&
+           (!(dm.dmFields & DM_PELSHEIGHT) || dm.dmPelsHeight == static_cast<DWORD>(height)) &&
+           (!(dm.dmFields & DM_DISPLAYFREQUENCY) || dm.dmDisplayFrequency == 0 ||
+            dm.dmDisplayFrequency == static_cast<DWORD>(refreshRate));
+}
+
 // The listed mode that agrees with every field the record names.
 bool findMode(const DEVMODE& dm, SDL_DisplayMode& found) {
     const int count = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode mode;
         if (SDL_GetDisplayMode(0, i, &mode) != 0) break;
-        if ((dm.dmFields & DM_BITSPERPEL) && dm.dmBitsPerPel != bitsPerPixel(mode.format)) continue;
-        if ((dm.dmFields & DM_PELSWIDTH) && dm.dmPelsWidth != static_cast<DWORD>(mode.w)) continue;
-        if ((dm.dmFields & DM_PELSHEIGHT) && dm.dmPelsHeight != static_cast<DWORD>(mode.h))
-            continue;
-        if ((dm.dmFields & DM_DISPLAYFREQUENCY) && dm.dmDisplayFrequency != 0 &&
-            dm.dmDisplayFrequency != static_cast<DWORD>(mode.refresh_rate))
-            continue;
+        if (!names(dm, bitsPerPixel(mode.format), mode.w, mode.h, mode.refresh_rate)) continue;
         found = mode;
         return true;
     }
@@ -134,16 +137,9 @@ bool findXMode(const DEVMODE& dm, platform::XMode& found) {
     std::vector<platform::XMode> modes;
     platform::XMode inForce{};
     if (!platform::listXModes(modes, inForce)) return false;
-    if ((dm.dmFields & DM_BITSPERPEL) &&
-        dm.dmBitsPerPel != static_cast<DWORD>(platform::xBitsPerPixel()))
-        return false;
+    const DWORD bits = static_cast<DWORD>(platform::xBitsPerPixel());
     for (const platform::XMode& m : modes) {
-        if ((dm.dmFields & DM_PELSWIDTH) && dm.dmPelsWidth != static_cast<DWORD>(m.width)) continue;
-        if ((dm.dmFields & DM_PELSHEIGHT) && dm.dmPelsHeight != static_cast<DWORD>(m.height))
-            continue;
-        if ((dm.dmFields & DM_DISPLAYFREQUENCY) && dm.dmDisplayFrequency != 0 &&
-            dm.dmDisplayFrequency != static_cast<DWORD>(m.refreshRate))
-            continue;
+        if (!names(dm, bits, m.width, m.height, m.refreshRate)) continue;
         found = m;
         return true;
     }

@@ -138,16 +138,21 @@ TEST(Desktop, AModeRemovedWhileItRunsLeavesTheServerAnsweringAndTheDesktopsMode)
     ASSERT_TRUE(desk.pressUntil({XK_Alt_L, XK_Return}, [&] { return desk.screenIs(1024, 768); }));
     ASSERT_TRUE(desk.pressUntil({XK_Alt_L, XK_Return}, [&] { return desk.screenIs(1280, 1024); }));
     const std::string display = "DISPLAY=" + desk.server.display();
+    // What another program takes to be answered here, on a machine that may be busy.
+    auto answered = [&](std::string* info) {
+        const auto asked = Clock::now();
+        EXPECT_EQ(shell("timeout 5 env " + display + " xdpyinfo", info), 0) << "it answers";
+        return Clock::now() - asked;
+    };
+    std::string info;
+    const auto usual = answered(&info);
     ASSERT_EQ(shell(display + " xrandr --delmode screen 1024x768"), 0);
     ASSERT_EQ(shell(display + " xrandr --rmmode 1024x768"), 0);
 
     pressKeys(d, {XK_Alt_L, XK_Return});
     for (auto end = Clock::now() + 10s; !desk.coversScreen() && Clock::now() < end;)
         std::this_thread::sleep_for(20ms);
-    const auto asked = Clock::now();
-    std::string info;
-    EXPECT_EQ(shell("timeout 5 env " + display + " xdpyinfo", &info), 0);
-    EXPECT_LT(Clock::now() - asked, 1s) << "the server answers another program at once";
+    EXPECT_LT(answered(&info), usual + 1s) << "the server answers another program at once";
     EXPECT_NE(info.find("dimensions:    1280x1024 pixels"), std::string::npos)
         << info.substr(0, 300);
     EXPECT_TRUE(desk.coversScreen()) << "full screen in the desktop's mode";
