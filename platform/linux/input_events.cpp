@@ -223,6 +223,13 @@ void pointerEvent(const platform::XPointerEvent& e) {
         return;
     case platform::XPointerEvent::ButtonDown:
     case platform::XPointerEvent::ButtonUp: pointerButton(e); return;
+    case platform::XPointerEvent::WindowGone: {
+        // Another program destroyed the window (one this program destroys is no longer its
+        // own by now): nothing can be drawn or read through it, so it closes the ordinary way.
+        if (HWND hwnd = platform::windowOfXWindow(e.xwindow))
+            platform::queueMessage(MSG{hwnd, WM_CLOSE, 0, 0});
+        return;
+    }
     case platform::XPointerEvent::ScreenChange: {
         // As Windows tells every top-level window; a move owed before it is seen first.
         platform::queuePendingMouseMove();

@@ -112,7 +112,8 @@ bool PointerFollower::take(const XPointerEvent& e, bool cursorHidden) {
         m_pointer.button(e);
         if (!cursorHidden) cursor.setTo(e.rootX, e.rootY);
         return false;
-    case XPointerEvent::ScreenChange: return false;
+    case XPointerEvent::ScreenChange:
+    case XPointerEvent::WindowGone: return false;
     }
     return false;
 }

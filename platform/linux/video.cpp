@@ -45,6 +45,9 @@ bool videoReady() {
     // Without XRandR SDL's one display is the screen DISPLAY names (":0.1" is the second), where
     // with it the first display is the first screen's.
     SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_XRANDR, "0", SDL_HINT_OVERRIDE);
+    // Before SDL starts too: SDL keeps the handler it finds and puts it back when it ends,
+    // while errors of its last requests are still to come.
+    handleXErrors();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     handleXErrors();
     started = true;

@@ -108,6 +108,11 @@ bool readCore(const XEvent& event, platform::XPointerEvent& pointer) {
         return true;
     }
     switch (event.type) {
+    case DestroyNotify:
+        if (event.xdestroywindow.event != event.xdestroywindow.window) return false;
+        pointer.kind = platform::XPointerEvent::WindowGone;
+        pointer.xwindow = event.xdestroywindow.window;
+        return true;
     case MotionNotify:  // a server without XInput 2
         pointer.kind = platform::XPointerEvent::Motion;
         pointer.time = event.xmotion.time;

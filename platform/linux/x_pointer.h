@@ -12,8 +12,8 @@ namespace platform {
 
 struct XPointerEvent {
     // ScreenChange: the screen's size changed (a mode switch); screenWidth and screenHeight
-    // are the new size.
-    enum Kind { RawMotion, Motion, ButtonDown, ButtonUp, ScreenChange } kind;
+    // are the new size. WindowGone: xwindow was destroyed, by this program or another one.
+    enum Kind { RawMotion, Motion, ButtonDown, ButtonUp, ScreenChange, WindowGone } kind;
     unsigned long serial;  // with the kind, matches the event to its place in SDL's queue
     int type, evtype;
     unsigned long time;  // the server's, in milliseconds

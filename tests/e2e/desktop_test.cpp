@@ -162,6 +162,26 @@ TEST(Desktop, AModeRemovedWhileItRunsLeavesTheServerAnsweringAndTheDesktopsMode)
     EXPECT_TRUE(desk.screenIs(1280, 1024));
 }
 
+// Another program destroys the window under it (xdotool windowclose, xkill's cousin): what
+// the program then asks of the window fails, each failure is a line, and it closes the ordinary
+// way, the display's mode restored, instead of ending inside Xlib or drawing into nothing.
+TEST(Desktop, AWindowDestroyedByAnotherProgramClosesItTheOrdinaryWay) {
+    OnADesktop desk(1280, 1024);
+    ASSERT_NE(desk.x.display(), nullptr);
+    ASSERT_TRUE(addMode(desk.server.display(), 1024));
+    ASSERT_TRUE(desk.start({}));
+    ASSERT_TRUE(desk.screenIs(1024, 768));
+    XDestroyWindow(desk.x.display(), desk.window);
+    XSync(desk.x.display(), False);
+    const std::optional<int> status = desk.gobo->waitForExit(20s);
+    ASSERT_TRUE(status.has_value()) << "the program ends";
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_NE(desk.errorText().find("gobo: the X server refused "), std::string::npos)
+        << desk.errorText();
+    EXPECT_TRUE(desk.screenIs(1280, 1024)) << "the desktop's mode is back";
+}
+
 // 1000-pixel flicks, all at once and a step a millisecond, right and back, down and back: on a
 // 1920 x 1080 display switched to 1024 x 768 the pointer stops at the mode's edges, and in the
 // 1024 x 768 window the flick takes it out of the window between two re-centrings.
