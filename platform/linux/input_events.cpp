@@ -226,8 +226,10 @@ void pointerEvent(const platform::XPointerEvent& e) {
     case platform::XPointerEvent::WindowGone: {
         // Another program destroyed the window (one this program destroys is no longer its
         // own by now): nothing can be drawn or read through it, so it closes the ordinary way.
-        if (HWND hwnd = platform::windowOfXWindow(e.xwindow))
+        if (HWND hwnd = platform::windowOfXWindow(e.xwindow)) {
+            platform::xWindowGone(e.xwindow);
             platform::queueMessage(MSG{hwnd, WM_CLOSE, 0, 0});
+        }
         return;
     }
     case platform::XPointerEvent::ScreenChange: {

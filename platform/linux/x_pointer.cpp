@@ -219,6 +219,16 @@ HWND windowOfXWindow(unsigned long xwindow) {
     return nullptr;
 }
 
+void xWindowGone(unsigned long xwindow) {
+    if (!streamOn) return;
+    XEvent unmap{};
+    unmap.xunmap.type = UnmapNotify;
+    unmap.xunmap.display = streamDisplay;
+    unmap.xunmap.event = xwindow;
+    unmap.xunmap.window = xwindow;
+    XPutBackEvent(streamDisplay, &unmap);
+}
+
 bool warpXPointer(int x, int y, unsigned long& serial) {
     if (!streamOn) return SDL_WarpMouseGlobal(x, y) == 0;
     serial = NextRequest(streamDisplay);

@@ -36,6 +36,9 @@ bool xPointerStreamOn();
 bool takeXPointerEvent(const SDL_Event& event, XPointerEvent& pointer);
 // The window of this process that is the X window, or null.
 HWND windowOfXWindow(unsigned long xwindow);
+// SDL still takes a window another program destroyed for shown, and would wait for ever for
+// the unmapping that hiding it brings: this tells it the window is unmapped.
+void xWindowGone(unsigned long xwindow);
 // Moves the pointer to (x, y) on the screen. With the stream on, the warp is a request of the
 // stream's own connection and `serial` its number, which the events the server sends after it
 // carry; otherwise SDL moves it. False when the pointer could not be moved.
