@@ -172,11 +172,4 @@ inline void flick(Display* d, int steps, int dx, int dy, std::chrono::millisecon
     XSync(d, False);
 }
 
-inline void pressKeys(Display* d, const std::vector<KeySym>& keys) {
-    for (KeySym k : keys) XTestFakeKeyEvent(d, XKeysymToKeycode(d, k), True, CurrentTime);
-    for (auto k = keys.rbegin(); k != keys.rend(); ++k)
-        XTestFakeKeyEvent(d, XKeysymToKeycode(d, *k), False, CurrentTime);
-    XSync(d, False);
-}
-
 }  // namespace e2e

@@ -56,18 +56,16 @@ public:
         window = 0;
     }
 
-    // Presses the keys until `done` holds, a few times at most: keys sent while the program is
-    // still taking the focus after a switch can be lost.
+    // The keys pressed once, when the program takes them; false if it did not read them.
+    ::testing::AssertionResult press(const std::vector<KeySym>& keys) {
+        return pressKeys(x, *gobo, window, keys);
+    }
+
+    // Whether `done` comes to hold within twenty frames: what a key asks for is done as the
+    // program reads it, and the server may take a few frames' time to show it.
     template <typename Done>
-    bool pressUntil(const std::vector<KeySym>& keys, Done done) {
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            pressKeys(x.display(), keys);
-            for (auto end = Clock::now() + 2s; Clock::now() < end;) {
-                if (done()) return true;
-                std::this_thread::sleep_for(20ms);
-            }
-        }
-        return false;
+    bool becomes(Done done) {
+        return gobo->waitUntil(done, 20);
     }
 
     XServer::Geometry screen() { return x.geometry(DefaultRootWindow(x.display())); }
@@ -134,9 +132,10 @@ TEST(Desktop, AModeRemovedWhileItRunsLeavesTheServerAnsweringAndTheDesktopsMode)
     ASSERT_NE(desk.x.display(), nullptr);
     ASSERT_TRUE(addMode(desk.server.display(), 1024));
     ASSERT_TRUE(desk.start({"--window"}));
-    Display* d = desk.x.display();
-    ASSERT_TRUE(desk.pressUntil({XK_Alt_L, XK_Return}, [&] { return desk.screenIs(1024, 768); }));
-    ASSERT_TRUE(desk.pressUntil({XK_Alt_L, XK_Return}, [&] { return desk.screenIs(1280, 1024); }));
+    ASSERT_TRUE(desk.press({XK_Alt_L, XK_Return}));
+    ASSERT_TRUE(desk.becomes([&] { return desk.screenIs(1024, 768); }));
+    ASSERT_TRUE(desk.press({XK_Alt_L, XK_Return}));
+    ASSERT_TRUE(desk.becomes([&] { return desk.screenIs(1280, 1024); }));
     const std::string display = "DISPLAY=" + desk.server.display();
     // What another program takes to be answered here, on a machine that may be busy.
     auto answered = [&](std::string* info) {
@@ -149,9 +148,8 @@ TEST(Desktop, AModeRemovedWhileItRunsLeavesTheServerAnsweringAndTheDesktopsMode)
     ASSERT_EQ(shell(display + " xrandr --delmode screen 1024x768"), 0);
     ASSERT_EQ(shell(display + " xrandr --rmmode 1024x768"), 0);
 
-    pressKeys(d, {XK_Alt_L, XK_Return});
-    for (auto end = Clock::now() + 10s; !desk.coversScreen() && Clock::now() < end;)
-        std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(desk.press({XK_Alt_L, XK_Return}));
+    ASSERT_TRUE(desk.becomes([&] { return desk.coversScreen(); }));
     EXPECT_LT(answered(&info), usual + 1s) << "the server answers another program at once";
     EXPECT_NE(info.find("dimensions:    1280x1024 pixels"), std::string::npos)
         << info.substr(0, 300);
@@ -210,8 +208,8 @@ TEST(Desktop, FlicksTurnByTheirLengthInSwitchedFullScreenAndInAWindow) {
     for (const char* where : {"switched full screen", "a window"}) {
         SCOPED_TRACE(where);
         if (std::string(where) == "a window") {
-            ASSERT_TRUE(
-                desk.pressUntil({XK_Alt_L, XK_Return}, [&] { return desk.screenIs(1920, 1080); }));
+            ASSERT_TRUE(desk.press({XK_Alt_L, XK_Return}));
+            ASSERT_TRUE(desk.becomes([&] { return desk.screenIs(1920, 1080); }));
             ASSERT_TRUE(desk.gobo->waitForFrames(3));
             const XServer::Geometry g = desk.geometry();
             ASSERT_EQ(g.width, 1024);
@@ -257,10 +255,13 @@ TEST(Desktop, FullScreenFollowsTheModeAnotherProgramSets) {
     EXPECT_NEAR(turned(before, desk.heading()).yaw, 100, 0.2) << "mouse look about the centre";
 
     // In a window, the desktop set to 800 x 600 by another program; full screen and back.
-    ASSERT_TRUE(desk.pressUntil({XK_Alt_L, XK_Return}, [&] { return !desk.coversScreen(); }));
+    ASSERT_TRUE(desk.press({XK_Alt_L, XK_Return}));
+    ASSERT_TRUE(desk.becomes([&] { return !desk.coversScreen(); }));
     ASSERT_EQ(shell(display + " xrandr --output screen --mode 800x600"), 0);
-    ASSERT_TRUE(desk.pressUntil({XK_Alt_L, XK_Return}, [&] { return desk.screenIs(1024, 768); }));
-    ASSERT_TRUE(desk.pressUntil({XK_Alt_L, XK_Return}, [&] { return !desk.screenIs(1024, 768); }));
+    ASSERT_TRUE(desk.press({XK_Alt_L, XK_Return}));
+    ASSERT_TRUE(desk.becomes([&] { return desk.screenIs(1024, 768); }));
+    ASSERT_TRUE(desk.press({XK_Alt_L, XK_Return}));
+    ASSERT_TRUE(desk.becomes([&] { return !desk.screenIs(1024, 768); }));
     for (auto end = Clock::now() + 5s; !desk.screenIs(800, 600) && Clock::now() < end;)
         std::this_thread::sleep_for(20ms);
     EXPECT_TRUE(desk.screenIs(800, 600)) << "the mode in force when full screen began";
@@ -297,7 +298,7 @@ TEST(Desktop, AKeypadArrowHeldAcrossNumLockStopsWhenLetGo) {
     XTestFakeKeyEvent(d, keypad8, True, CurrentTime);
     XSync(d, False);
     ASSERT_TRUE(desk.gobo->waitForFrames(5));
-    pressKeys(d, {XK_Num_Lock});
+    ASSERT_TRUE(desk.press({XK_Num_Lock}));
     ASSERT_TRUE(desk.gobo->waitForFrames(3));
     XTestFakeKeyEvent(d, keypad8, False, CurrentTime);
     XSync(d, False);
@@ -305,7 +306,7 @@ TEST(Desktop, AKeypadArrowHeldAcrossNumLockStopsWhenLetGo) {
     const std::string stopped = position();
     ASSERT_TRUE(desk.gobo->waitForFrames(5));
     EXPECT_EQ(position(), stopped) << "the camera stands still";
-    pressKeys(d, {XK_Num_Lock});
+    ASSERT_TRUE(desk.press({XK_Num_Lock}));
     desk.closeEndsIt();
 }
 

@@ -2,7 +2,8 @@
 // display of that shape whatever server the test run has. No access control (the run's authority
 // file has no cookie for it); a display number from a range of its own, as other test runs on
 // the machine start servers too. It is told from any other server by its screen's size, and it
-// is ready once it accepts a connection. Killed when the object goes.
+// is ready once it accepts a connection. Ended when the object goes, and with the test's process
+// if that is killed first (a time-out): no server, lock file or socket outlives the test.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -15,6 +16,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,8 +62,14 @@ private:
     bool start(int n) {
         const std::string name = ":" + std::to_string(n);
         const std::string screen = std::to_string(m_width) + "x" + std::to_string(m_height) + "x24";
+        const pid_t test = getpid();
         m_pid = fork();
         if (m_pid == 0) {
+            // Told to end when the test's process does, as a stop() would: the server then
+            // removes its lock file and socket itself. A test gone before the request was made
+            // cannot send it.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != test) _exit(127);
             const int null = open("/dev/null", O_WRONLY);
             if (null >= 0) dup2(null, STDERR_FILENO);
             // Without -noreset the server resets when its last client leaves, and refuses
