@@ -1,6 +1,7 @@
 // gobo-capture.exe under Wine writes the frames gobo-capture writes on Linux, byte for byte, on
 // the same driver: the scene, its particles' random sequence and the PNG writer are the same code
-// on both platforms, and Wine hands OpenGL to the host's Mesa.
+// on both platforms, and Wine hands OpenGL to the host's Mesa. The frames are small: a difference
+// in any of those shows at every size, and the 480 frames to the last are drawn in seconds.
 #include "tests/e2e/finished_run.h"
 #include "tests/e2e_windows/wine_program.h"
 
@@ -34,7 +35,8 @@ FinishedRun capture(const std::string& program, const std::string& exe, const st
     Launch launch;
     launch.program = program;
     if (!exe.empty()) launch.args.push_back(exe);
-    for (const char* a : {"--times", "1,4,8", "--out"}) launch.args.push_back(a);
+    for (const char* a : {"--size", "256x192", "--times", "1,4,8", "--out"})
+        launch.args.push_back(a);
     launch.args.push_back(prefix);
     launch.workingDirectory = dir;
     launch.limit = 120s;
