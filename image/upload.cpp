@@ -138,6 +138,10 @@ bool fit_budget(unsigned char** pixels, uint32_t* width, uint32_t* height, uint3
 bool upload_image_2d(GLenum target, unsigned char** pixels, uint32_t* width, uint32_t* height,
                      uint32_t* channels, uint32_t* dataFormat, GLenum* internalFormat,
                      GLenum* minFilter, int flags) {
+    if ((*dataFormat & ~IMAGE_MIPMAPS) > IMAGE_DXT5) {
+        set_image_reason("its data format %u is of no known kind", *dataFormat & ~IMAGE_MIPMAPS);
+        return false;
+    }
     keep_grey_as_luminance(*channels, *dataFormat, internalFormat);
     if (!driver_takes_size(*width, *height) ||
         !fit_budget(pixels, width, height, channels, dataFormat, internalFormat, *minFilter, flags))
@@ -169,9 +173,6 @@ bool upload_image_2d(GLenum target, unsigned char** pixels, uint32_t* width, uin
             return false;
         }
         *internalFormat = decoded_format(*channels);
-    } else if (kind != IMAGE_PLAIN) {
-        set_image_reason("its data format %u is of no known kind", kind);
-        return false;
     }
 
     if (storedChain) {
