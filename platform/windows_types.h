@@ -90,6 +90,7 @@ union LARGE_INTEGER {
     } u;
     LONGLONG QuadPart;
 };
+typedef LARGE_INTEGER* PLARGE_INTEGER;
 
 // ---- messages ------------------------------------------------------------------------------
 #define WM_NULL              0x0000
@@ -389,8 +390,9 @@ static_assert(sizeof(PIXELFORMATDESCRIPTOR) == 40,
 #define OPEN_ALWAYS             4
 #define FILE_ATTRIBUTE_READONLY 0x00000001
 #define FILE_ATTRIBUTE_NORMAL   0x00000080
-#define PAGE_READONLY           0x02
-#define FILE_MAP_READ           0x0004
+#define FILE_BEGIN              0
+#define FILE_CURRENT            1
+#define FILE_END                2
 typedef std::size_t SIZE_T;
 
 struct FILETIME {
