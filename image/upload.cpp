@@ -3,6 +3,7 @@
 #include "glext/gl_extensions.h"
 #include "image/dxt.h"
 #include "image/image.h"
+#include "image/mip_levels.h"
 
 #include <cstdlib>
 
