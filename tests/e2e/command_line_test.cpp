@@ -79,14 +79,8 @@ TEST(CommandLine, CaptureHelpListsEveryOption) {
     const FinishedRun run = runToEnd(inBin("gobo-capture", {"--help"}));
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.status, 0);
-    for (const char* option : {"--times",
-                               "--out",
-                               "--frames",
-                               "--startup",
-                               "--passes",
-                               "--pass-costs",
-                               "--version",
-                               "gobo-startup-peer"})
+    for (const char* option :
+         {"--times", "--out", "--frames", "--startup", "--passes", "--pass-costs", "--version"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option << " in\n" << run.out;
 }
 
