@@ -43,18 +43,27 @@ FinishedRun capture(const std::string& program, const std::string& exe, const st
     return runToEnd(launch);
 }
 
+// The same frames from both builds, as <dir>/linux-<time>.png and <dir>/windows-<time>.png.
+struct BothBuilds {
+    std::string dir = framesFolder();
+    FinishedRun onLinux, underWine;
+};
+
+BothBuilds captureOnBoth(const std::vector<std::string>& args) {
+    BothBuilds both;
+    const std::string linuxBin = std::string(GOBO_BINARY_DIR) + "/bin";
+    both.onLinux = capture(linuxBin + "/gobo-capture", "", linuxBin, args, both.dir + "/linux");
+    both.underWine =
+        capture(wineCommand(), "gobo-capture.exe", windowsBin(), args, both.dir + "/windows");
+    return both;
+}
+
 TEST(CaptureUnderWine, WritesTheFramesTheLinuxBuildWritesByteForByte) {
     GOBO_NEEDS_WINDOWS_BUILD();
-    const std::string dir = framesFolder();
-    const std::string linuxBin = std::string(GOBO_BINARY_DIR) + "/bin";
-
-    const std::vector<std::string> times = {"--times", "1,4,8"};
-    const FinishedRun onLinux =
-        capture(linuxBin + "/gobo-capture", "", linuxBin, times, dir + "/linux");
-    ASSERT_TRUE(onLinux.ended && onLinux.status == 0) << onLinux.err;
-    const FinishedRun underWine =
-        capture(wineCommand(), "gobo-capture.exe", windowsBin(), times, dir + "/windows");
-    ASSERT_TRUE(underWine.ended && underWine.status == 0) << underWine.err;
+    const BothBuilds both = captureOnBoth({"--times", "1,4,8"});
+    ASSERT_TRUE(both.onLinux.ended && both.onLinux.status == 0) << both.onLinux.err;
+    ASSERT_TRUE(both.underWine.ended && both.underWine.status == 0) << both.underWine.err;
+    const std::string& dir = both.dir;
 
     for (const char* t : {"1", "4", "8"}) {
         const std::vector<char> linuxFrame = fileBytes(dir + "/linux-" + t + ".png");
@@ -73,17 +82,12 @@ TEST(CaptureUnderWine, WritesTheFramesTheLinuxBuildWritesByteForByte) {
 // driver, and says so where it does not: the same multisampled frame, or the same refusal.
 TEST(CaptureUnderWine, MultisamplesAsTheLinuxBuildDoes) {
     GOBO_NEEDS_WINDOWS_BUILD();
-    const std::string dir = framesFolder();
-    const std::string linuxBin = std::string(GOBO_BINARY_DIR) + "/bin";
-    const std::vector<std::string> sampled = {
-        "--samples", "4", "--size", "320x240", "--times", "0"};
-
-    const FinishedRun onLinux =
-        capture(linuxBin + "/gobo-capture", "", linuxBin, sampled, dir + "/linux");
+    const BothBuilds both = captureOnBoth({"--samples", "4", "--size", "320x240", "--times", "0"});
+    const FinishedRun& onLinux = both.onLinux;
+    const FinishedRun& underWine = both.underWine;
     ASSERT_TRUE(onLinux.ended && onLinux.status == 0) << onLinux.err;
-    const FinishedRun underWine =
-        capture(wineCommand(), "gobo-capture.exe", windowsBin(), sampled, dir + "/windows");
     ASSERT_TRUE(underWine.ended && underWine.status == 0) << underWine.err;
+    const std::string& dir = both.dir;
 
     const char refusal[] = "no pixel format with 4 samples per pixel";
     const bool linuxRefused = onLinux.err.find(refusal) != std::string::npos;
