@@ -82,7 +82,7 @@ FILE* fopen_native(const char* path, const char* mode);
 // An existing disk file opened for reading and shared with other readers (none may write it
 // meanwhile), or INVALID_HANDLE_VALUE; anything else is refused as fopen_native refuses it.
 HANDLE open_disk_file(const char* path);
-// The executable's file name without its folder (or ".exe"), as the program's messages begin.
+// The executable's file name without its folder or a ".exe" ending: what messages begin with.
 const char* program_name();
 // fopen(path, "a") that never follows a symbolic link; null when the path is a link or the file
 // cannot be opened or created.
