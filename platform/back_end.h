@@ -88,6 +88,11 @@ const char* program_name();
 // cannot be opened or created.
 FILE* fopen_append_no_link(const char* path);
 
+// ---- display modes -------------------------------------------------------------------------
+// Why ChangeDisplaySettings gave `result` for the last switch, in words: the system's reason
+// where it gave one ("" for DISP_CHANGE_SUCCESSFUL).
+const char* ChangeDisplaySettingsFailure(LONG result);
+
 // ---- GDI and WGL ---------------------------------------------------------------------------
 // Why the last wglCreateContext returned null, in the system's and the driver's words ("" after
 // one that succeeded).
@@ -118,6 +123,10 @@ BOOL MoveWindow(HWND hWnd, int x, int y, int nWidth, int nHeight, BOOL bRepaint)
 BOOL GetWindowRect(HWND hWnd, LPRECT lpRect);
 // SW_HIDE hides the window, any other command shows it; returns whether it was visible before.
 BOOL ShowWindow(HWND hWnd, int nCmdShow);
+// Whether the program shows the window (ShowWindow), minimised or not.
+BOOL IsWindowVisible(HWND hWnd);
+// Whether the window is minimised: shown by the program but not to be seen on the screen.
+BOOL IsIconic(HWND hWnd);
 // Raises the window above the others.
 BOOL SetForegroundWindow(HWND hWnd);
 // Gives the window the keyboard focus; returns the window that had it before, or null.

@@ -102,6 +102,7 @@ union LARGE_INTEGER {
 #define WM_PAINT             0x000F
 #define WM_CLOSE             0x0010
 #define WM_QUIT              0x0012
+#define WM_DISPLAYCHANGE     0x007E
 #define WM_NCDESTROY         0x0082
 #define WM_KEYDOWN           0x0100
 #define WM_KEYUP             0x0101
@@ -113,6 +114,10 @@ union LARGE_INTEGER {
 #define WM_LBUTTONUP         0x0202
 #define WM_RBUTTONDOWN       0x0204
 #define WM_RBUTTONUP         0x0205
+
+// WM_SIZE's wParam.
+#define SIZE_RESTORED        0
+#define SIZE_MINIMIZED       1
 
 // Mouse-message key flags (wParam of WM_MOUSEMOVE and the button messages).
 #define MK_LBUTTON           0x0001

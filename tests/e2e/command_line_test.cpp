@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/keysym.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -188,11 +190,10 @@ TEST(CommandLine, WindowLeavesTheDisplayModeAlone) {
     EXPECT_TRUE(x.cursorInvisible()) << "mouse look is on";
     EXPECT_EQ(gobo.log().find("modes listed"), std::string::npos) << gobo.log().substr(0, 400);
 
-    ASSERT_EQ(std::system("xdotool key Escape"), 0);
-    XSync(x.display(), False);  // the key taken by the server before the frames are counted
+    ASSERT_TRUE(pressKeys(x, gobo, windows[0], {XK_Escape}));
     EXPECT_TRUE(gobo.waitForFrames(3)) << "the first Escape does not quit";
     EXPECT_FALSE(x.cursorInvisible()) << "it shows the cursor";
-    ASSERT_EQ(std::system("xdotool key Escape"), 0);
+    ASSERT_TRUE(pressKeys(x, gobo, windows[0], {XK_Escape}));
     const std::optional<int> status = gobo.waitForExit(15s);
     ASSERT_TRUE(status.has_value()) << "the second Escape quits";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);

@@ -85,13 +85,6 @@ void expectFramed(const Picture& p, const Rect& inner) {
 
 // ---- the program ---------------------------------------------------------------------------
 
-int viewCount(const std::string& log) {
-    int n = 0;
-    for (size_t at = log.find("view "); at != std::string::npos; at = log.find("view ", at + 1))
-        ++n;
-    return n;
-}
-
 // Where the last frame's camera looks, on the floor's plane: minus the view's back axis.
 double lastHeading(const std::string& log) {
     const size_t at = log.rfind("view ");
@@ -125,40 +118,23 @@ public:
     bool ready() const { return window != 0; }
 
     // Waits until `more` frames beyond those drawn so far are drawn.
-    bool waitForFrames(int more) {
-        const int target = viewCount(gobo->log()) + more;
-        for (auto end = Clock::now() + 60s; Clock::now() < end;) {
-            if (viewCount(gobo->log()) >= target) return true;
-            if (gobo->waitForExit(5ms)) return false;
-        }
-        return false;
+    bool waitForFrames(int more) { return gobo->waitForFrames(more); }
+
+    // The keys pressed once, when the program takes them; false if it did not read them.
+    ::testing::AssertionResult press(const std::vector<KeySym>& keys) {
+        return pressKeys(x, *gobo, window, keys);
     }
 
-    // Keys pressed together and released in the reverse order, as a person presses Alt+Enter.
-    void press(std::vector<KeySym> keys) {
-        Display* d = x.display();
-        for (KeySym k : keys) XTestFakeKeyEvent(d, XKeysymToKeycode(d, k), True, CurrentTime);
-        for (auto k = keys.rbegin(); k != keys.rend(); ++k)
-            XTestFakeKeyEvent(d, XKeysymToKeycode(d, *k), False, CurrentTime);
-        XSync(d, False);
+    // The window's size as the server has it, within ten frames of the key that asked for it:
+    // the program changes the window as it reads the key, before it draws again.
+    bool windowBecomes(int width, int height) {
+        return gobo->waitUntil(
+            [&] {
+                const XServer::Geometry g = x.geometry(window);
+                return g.width == width && g.height == height;
+            },
+            10);
     }
-
-    // Presses the keys until `done` holds, a few times at most. Keys sent in the program's first
-    // moments in full screen on a switched mode can be lost (SDL has not yet taken the keyboard
-    // focus that the server has given the window); what the test is about is what they do.
-    template <typename Done>
-    bool pressUntil(std::vector<KeySym> keys, Done done) {
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            press(keys);
-            for (auto end = Clock::now() + 2s; Clock::now() < end;) {
-                if (done()) return true;
-                std::this_thread::sleep_for(20ms);
-            }
-        }
-        return false;
-    }
-
-    bool windowWidthIs(int width) { return x.geometry(window).width == width; }
 
     void movePointer(int px, int py) {
         XTestFakeMotionEvent(x.display(), -1, px, py, CurrentTime);
@@ -185,8 +161,7 @@ public:
 
     // Escape, in full screen: the program ends with status 0.
     void escapeEndsIt() {
-        ASSERT_TRUE(pressUntil({XK_Escape}, [&] { return gobo->waitForExit(1ms).has_value(); }))
-            << "Escape ends the program; the focus was on " << focus();
+        ASSERT_TRUE(press({XK_Escape})) << "the focus was on " << focus();
         const std::optional<int> status = gobo->waitForExit(15s);
         ASSERT_TRUE(status.has_value()) << "the program ends";
         ASSERT_TRUE(WIFEXITED(*status));
@@ -235,7 +210,8 @@ TEST(Framing, FullScreenCoversAScreenOfAnyShapeWithThePictureCentredBetweenBars)
         EXPECT_NEAR(std::fabs(turn), 10, 0.05);
 
         // Alt+Enter: the 1024 x 768 window at the top left, filled by the picture.
-        ASSERT_TRUE(run.pressUntil({XK_Alt_L, XK_Return}, [&] { return run.windowWidthIs(1024); }));
+        ASSERT_TRUE(run.press({XK_Alt_L, XK_Return})) << "the focus was on " << run.focus();
+        ASSERT_TRUE(run.windowBecomes(1024, 768));
         ASSERT_TRUE(run.waitForFrames(3));
         g = run.x.geometry(run.window);
         EXPECT_EQ(g.x, 0);
@@ -245,8 +221,8 @@ TEST(Framing, FullScreenCoversAScreenOfAnyShapeWithThePictureCentredBetweenBars)
         expectFramed(windowPicture(run.x, run.window), Rect{0, 0, 1024, 768});
 
         // And back: the screen covered again.
-        ASSERT_TRUE(
-            run.pressUntil({XK_Alt_L, XK_Return}, [&] { return run.windowWidthIs(c.width); }));
+        ASSERT_TRUE(run.press({XK_Alt_L, XK_Return})) << "the focus was on " << run.focus();
+        ASSERT_TRUE(run.windowBecomes(c.width, c.height));
         ASSERT_TRUE(run.waitForFrames(3));
         g = run.x.geometry(run.window);
         EXPECT_EQ(g.width, c.width);
@@ -361,6 +337,7 @@ Picture readPng(const std::string& path) {
     return p;
 }
 
+// The first frame of each: the framing is the same in every frame.
 TEST(Framing, CaptureSizeDrawsThePictureAsTheDemoDoesFullScreen) {
     ScratchFolder folder;
     ASSERT_FALSE(folder.path().empty());
@@ -376,10 +353,10 @@ TEST(Framing, CaptureSizeDrawsThePictureAsTheDemoDoesFullScreen) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
         const std::string prefix = folder.path() + "/" + c.size;
-        const FinishedRun run = capture({"--size", c.size, "--times", "1", "--out", prefix});
+        const FinishedRun run = capture({"--size", c.size, "--times", "0", "--out", prefix});
         ASSERT_TRUE(run.ended);
         ASSERT_EQ(run.status, 0) << run.err;
-        const Picture p = readPng(prefix + "-1.png");
+        const Picture p = readPng(prefix + "-0.png");
         EXPECT_EQ(p.width, c.width);
         EXPECT_EQ(p.height, c.height);
         expectFramed(p, c.picture);
@@ -411,12 +388,13 @@ TEST(Framing, CaptureSizeDrawsThePictureAsTheDemoDoesFullScreen) {
 
 // Four samples a pixel bring the edges closer to the same frame drawn at twice the size and
 // averaged down, the way the eye takes them; a count the driver does not have leaves the frame
-// exactly as it is without the option, and says so.
+// exactly as it is without the option, and says so. The first frame has the edges (the floor's,
+// the lamp's, the read-out's) and is drawn at once.
 TEST(Framing, CaptureSamplesSmoothTheEdgesWhereTheDriverHasThem) {
     ScratchFolder folder;
     ASSERT_FALSE(folder.path().empty());
     const std::string dir = folder.path();
-    const std::vector<std::string> at = {"--times", "1", "--out"};
+    const std::vector<std::string> at = {"--times", "0", "--out"};
     auto run = [&](std::vector<std::string> args, const std::string& name) {
         args.insert(args.end(), at.begin(), at.end());
         args.push_back(dir + "/" + name);
@@ -434,8 +412,8 @@ TEST(Framing, CaptureSamplesSmoothTheEdgesWhereTheDriverHasThem) {
     EXPECT_NE(many.err.find("no pixel format with 32 samples per pixel"), std::string::npos)
         << many.err;
 
-    const Picture p = readPng(dir + "/plain-1.png"), m = readPng(dir + "/four-1.png"),
-                  n = readPng(dir + "/many-1.png"), big = readPng(dir + "/large-1.png");
+    const Picture p = readPng(dir + "/plain-0.png"), m = readPng(dir + "/four-0.png"),
+                  n = readPng(dir + "/many-0.png"), big = readPng(dir + "/large-0.png");
     ASSERT_EQ(p.px.size(), 1024u * 768u);
     ASSERT_EQ(m.px.size(), p.px.size());
     ASSERT_EQ(big.px.size(), 4 * p.px.size());

@@ -1,5 +1,5 @@
-// The real program driven the way a user drives it, with xdotool's keys and pointer moves on the
-// test run's X server: Escape, Alt+Enter, the camera keys, mouse look and Space. Bursts of
+// The real program driven the way a user drives it, with keys and pointer moves on the test
+// run's X server: Escape, Alt+Enter, the camera keys, mouse look and Space. Bursts of
 // pointer motion, as a real mouse sends them, go through XTest in one request batch, so that
 // many motion events reach the program between two of its frames.
 //
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -104,6 +105,9 @@ protected:
         ASSERT_TRUE(gobo.waitForFrames(more)) << "frames are drawn, the program running";
     }
 
+    // The keys pressed once, as a person presses them, when the program takes them.
+    void press(const std::vector<KeySym>& keys) { ASSERT_TRUE(pressKeys(x, gobo, window, keys)); }
+
     // Where the pointer is on the screen, "x y".
     std::string pointer() {
         Window root, child;
@@ -149,14 +153,14 @@ bool isBright(unsigned long p) {
 // ---- tests ---------------------------------------------------------------------------------
 
 TEST_F(Running, EscapeInFullScreenQuits) {
-    xdotool(x.display(), "key Escape");
+    press({XK_Escape});
     expectExitZero();
     EXPECT_TRUE(x.windowsNamed("OpenGL").empty());
 }
 
 TEST_F(Running, AltEnterThenEscapeShowsCursorThenQuits) {
     EXPECT_TRUE(x.cursorInvisible());
-    xdotool(x.display(), "key alt+Return");
+    press({XK_Alt_L, XK_Return});
     waitForFrames(3);
     const XServer::Geometry g = x.geometry(window);
     EXPECT_EQ(g.x, 0) << "the window's own place is the top left";
@@ -165,13 +169,13 @@ TEST_F(Running, AltEnterThenEscapeShowsCursorThenQuits) {
     EXPECT_EQ(g.height, 768);
     EXPECT_TRUE(x.cursorInvisible()) << "mouse look stays on";
 
-    xdotool(x.display(), "key Escape");
+    press({XK_Escape});
     waitForFrames(3);
     EXPECT_FALSE(gobo.waitForExit(200ms).has_value())
         << "in a window the first Escape does not quit";
     EXPECT_FALSE(x.cursorInvisible()) << "it shows the cursor";
 
-    xdotool(x.display(), "key Escape");
+    press({XK_Escape});
     expectExitZero();
 }
 
@@ -291,9 +295,9 @@ protected:
     void SetUp() override {
         Running::SetUp();
         if (HasFatalFailure()) return;
-        xdotool(x.display(), "key alt+Return");
+        press({XK_Alt_L, XK_Return});
         waitForFrames(3);
-        xdotool(x.display(), "key Escape");
+        press({XK_Escape});
         waitForFrames(3);
         ASSERT_FALSE(x.cursorInvisible()) << "mouse look is off";
     }
@@ -308,7 +312,7 @@ protected:
 // Another window takes the focus and mouse look lets the pointer go; the focus back takes it
 // again, from the centre, so that Escape then frees the mouse rather than quitting.
 TEST_F(Running, FocusAwayFreesThePointerAndBackTakesIt) {
-    xdotool(x.display(), "key alt+Return");  // a window, mouse look still on
+    press({XK_Alt_L, XK_Return});  // a window, mouse look still on
     waitForFrames(3);
     ASSERT_TRUE(x.cursorInvisible());
 
@@ -344,11 +348,11 @@ TEST_F(Running, FocusAwayFreesThePointerAndBackTakesIt) {
     waitForFrames(4);
     EXPECT_NEAR(yawTurn(back, currentView()), 3, 0.05) << "and it turns the view";
 
-    xdotool(x.display(), "key Escape");
+    press({XK_Escape});
     waitForFrames(3);
     EXPECT_FALSE(gobo.waitForExit(0ms).has_value()) << "Escape frees the mouse, it does not quit";
     EXPECT_FALSE(x.cursorInvisible());
-    xdotool(x.display(), "key Escape");
+    press({XK_Escape});
     expectExitZero();
     XDestroyWindow(d, other);
     XSync(d, False);
@@ -458,10 +462,10 @@ TEST_F(Running, SpaceHidesTheReadOutAndShowsItAgain) {
                    : -1;
     };
     EXPECT_GT(readOut(), 20) << "shown from the start";
-    xdotool(x.display(), "key space");
+    press({XK_space});
     waitForFrames(3);
     EXPECT_EQ(readOut(), 0) << "hidden";
-    xdotool(x.display(), "key space");
+    press({XK_space});
     waitForFrames(3);
     EXPECT_GT(readOut(), 20) << "shown again";
 }

@@ -66,17 +66,18 @@ private:
     fs::path m_path;
 };
 
-// The frame at `time`, written by the capture at `program` run from `from`; its bytes, and
-// stderr.
+// The frame at `time`, written by the capture at `program` run from `from` (in a window of the
+// size given, else its own); its bytes, and stderr.
 struct Capture {
     FinishedRun run;
     std::string png;
 };
 Capture captureAt(const char* time, const fs::path& program, const fs::path& from,
-                  const fs::path& prefix) {
+                  const fs::path& prefix, const char* size = nullptr) {
     Launch launch;
     launch.program = program.string();
     launch.args = {"--times", time, "--out", prefix.string()};
+    if (size) launch.args.insert(launch.args.end(), {"--size", size});
     launch.workingDirectory = from.string();
     launch.limit = 120s;  // beside the other suites on a software driver
     Capture c{runToEnd(launch), {}};
@@ -84,15 +85,20 @@ Capture captureAt(const char* time, const fs::path& program, const fs::path& fro
     return c;
 }
 
+// The frame at 1 s, when every texture is drawn (the particles' too), in a small window: which
+// files were read shows at any size, and the 60 frames to it are drawn in a moment.
 TEST(TextureSearch, SameFrameFromEveryFolderAndInstall) {
     Scratch scratch;
     ASSERT_FALSE(scratch.path().empty());
     const fs::path capture = buildDir / "bin" / "gobo-capture";
-    const Capture reference = captureAt("1", capture, buildDir / "bin", scratch.path() / "bin");
+    const char* const size = "256x192";
+    const Capture reference =
+        captureAt("1", capture, buildDir / "bin", scratch.path() / "bin", size);
     ASSERT_TRUE(reference.run.ended);
     ASSERT_EQ(reference.run.status, 0) << reference.run.err;
     EXPECT_EQ(reference.run.err, "") << "every file found where it has always been read";
     ASSERT_GT(reference.png.size(), 10000u);
+    ASSERT_EQ(pngSize(reference.png), std::make_pair(256u, 192u));
 
     const fs::path prefix = scratch.path() / "prefix";
     Launch install;
@@ -118,7 +124,7 @@ TEST(TextureSearch, SameFrameFromEveryFolderAndInstall) {
     };
     for (const auto& r : runs) {
         SCOPED_TRACE(r.name);
-        const Capture c = captureAt("1", r.program, r.from, scratch.path() / "elsewhere");
+        const Capture c = captureAt("1", r.program, r.from, scratch.path() / "elsewhere", size);
         ASSERT_TRUE(c.run.ended);
         EXPECT_EQ(c.run.status, 0) << c.run.err;
         EXPECT_EQ(c.run.err, "");

@@ -9,6 +9,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 
 #include <chrono>
@@ -47,6 +48,7 @@ public:
         std::string preload = GOBO_OBSERVER_PATH;
         if (const char* existing = std::getenv("LD_PRELOAD"))
             if (*existing) preload = std::string(existing) + ":" + preload;
+        const pid_t test = getpid();
         m_pid = fork();
         if (m_pid == 0) {
             // A group of its own: SDL shows message boxes from a child process, which must end
@@ -54,6 +56,7 @@ public:
             // takes the program with it.
             setpgid(0, 0);
             prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != test) _exit(127);
             if (chdir(binDir.c_str()) != 0) _exit(127);
             if (!errorLog.empty()) {
                 const int fd = open(errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -96,15 +99,51 @@ public:
         return m_status;
     }
 
+    // Waits until `done` holds while the program draws: false when it ended, when `frames`
+    // frames beyond those drawn so far went by first (a negative count sets no bound), or when
+    // it stopped drawing, with no frame for `stall`. How long a frame takes is the machine's (a
+    // loaded one takes seconds); that frames keep coming is the program's.
+    template <typename Done>
+    bool waitUntil(Done done, int frames = -1, std::chrono::milliseconds stall = 60s) {
+        int drawn = framesDrawn();
+        const int last = drawn + frames;
+        auto deadline = Clock::now() + stall;
+        for (;;) {
+            // Read before the frames: a frame noted after it may be the one that made it hold.
+            if (done()) return true;
+            const int now = framesDrawn();
+            if (frames >= 0 && now > last) return false;
+            if (now > drawn) {
+                drawn = now;
+                deadline = Clock::now() + stall;
+            } else if (Clock::now() >= deadline || waitForExit(5ms)) {
+                return false;
+            }
+        }
+    }
+
     // Waits until `more` frames beyond those noted so far have been drawn; false when the
-    // program ended or the time ran out first.
-    bool waitForFrames(int more, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+    // program ended or stopped drawing first.
+    bool waitForFrames(int more, std::chrono::milliseconds stall = 60s) {
         const int target = framesDrawn() + more;
-        const auto end = Clock::now() + limit;
-        // waitForExit polls for a moment: a program that has ended draws no more.
-        while (framesDrawn() < target && Clock::now() < end && !waitForExit(5ms))
-            ;
-        return framesDrawn() >= target;
+        return waitUntil([&] { return framesDrawn() >= target; }, -1, stall);
+    }
+
+    // Whether SDL gave the program's window the keyboard, as of the last frame drawn.
+    bool hasKeyboard() const {
+        const std::string text = log();
+        const size_t on = text.rfind("keyboard on"), off = text.rfind("keyboard off");
+        return on != std::string::npos && (off == std::string::npos || off < on);
+    }
+
+    // Key presses the program has read and kept: those read with no window are dropped.
+    int keysRead() const {
+        const std::string text = log();
+        int n = 0;
+        for (size_t at = text.find("key down "); at != std::string::npos;
+             at = text.find("key down ", at + 1))
+            if (text.compare(text.find(" window ", at), 10, " window 0\n") != 0) ++n;
+        return n;
     }
 
     // Frames drawn so far: the observer notes each frame's camera view.
@@ -235,6 +274,21 @@ public:
         return out;
     }
 
+    // Whether the keys sent now go to the window: it has the focus, or the focus follows the
+    // pointer and the pointer is in it.
+    bool keysGoTo(Window w) {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(m_display, &focus, &revert);
+        if (focus == w) return true;
+        if (focus != PointerRoot) return false;
+        Window root, child;
+        int rx = 0, ry = 0, wx = 0, wy = 0;
+        unsigned int mask = 0;
+        return XQueryPointer(m_display, w, &root, &child, &rx, &ry, &wx, &wy, &mask) && wx >= 0 &&
+               wy >= 0 && wx < geometry(w).width && wy < geometry(w).height;
+    }
+
     // What a window manager sends when the user closes a window.
     void requestClose(Window w) {
         XEvent e{};
@@ -302,5 +356,41 @@ private:
     Display* m_display;
     Atom m_motifHints = None;
 };
+
+// ---- the keyboard --------------------------------------------------------------------------
+
+// Presses the keys together and lets them go in the reverse order, as a person presses
+// Alt+Enter, once the program takes keys: the server sends them to its window, and SDL has
+// given that window the keyboard (which it does a moment after the focus came; a key before is
+// dropped). Succeeds when the program has read them. A key is never sent twice: Alt+Enter and
+// Space are toggles, and a second press would undo the first.
+inline ::testing::AssertionResult pressKeys(XServer& x, Program& program, Window window,
+                                            const std::vector<KeySym>& keys) {
+    Display* d = x.display();
+    const auto end = Clock::now() + 60s;
+    while (!x.keysGoTo(window)) {
+        if (Clock::now() >= end || program.waitForExit(20ms))
+            return ::testing::AssertionFailure() << "the keys never went to the program's window";
+    }
+    // SDL's keyboard as it stands once the program has read the events of the focus just seen:
+    // noted at the swap of the second frame from now, which read its events after the first
+    // noted its view (and is itself noted before the third's view).
+    const int seen = program.framesDrawn();
+    while (program.framesDrawn() < seen + 3 || !program.hasKeyboard()) {
+        if (Clock::now() >= end || program.waitForExit(5ms))
+            return ::testing::AssertionFailure() << "SDL never gave the window the keyboard";
+    }
+    const int read = program.keysRead();
+    for (KeySym k : keys) XTestFakeKeyEvent(d, XKeysymToKeycode(d, k), True, CurrentTime);
+    for (auto k = keys.rbegin(); k != keys.rend(); ++k)
+        XTestFakeKeyEvent(d, XKeysymToKeycode(d, *k), False, CurrentTime);
+    XSync(d, False);
+    const int target = read + static_cast<int>(keys.size());
+    if (!program.waitUntil([&] { return program.keysRead() >= target; }, 10))
+        return ::testing::AssertionFailure()
+               << "the program read " << program.keysRead() - read << " of the " << keys.size()
+               << " keys within 10 frames";
+    return ::testing::AssertionSuccess();
+}
 
 }  // namespace e2e

@@ -1,6 +1,7 @@
 // gobo-capture.exe under Wine writes the frames gobo-capture writes on Linux, byte for byte, on
 // the same driver: the scene, its particles' random sequence and the PNG writer are the same code
-// on both platforms, and Wine hands OpenGL to the host's Mesa.
+// on both platforms, and Wine hands OpenGL to the host's Mesa. The frames are small: a difference
+// in any of those shows at every size, and the 480 frames to the last are drawn in seconds.
 #include "tests/e2e/finished_run.h"
 #include "tests/e2e_windows/wine_program.h"
 
@@ -60,7 +61,7 @@ BothBuilds captureOnBoth(const std::vector<std::string>& args) {
 
 TEST(CaptureUnderWine, WritesTheFramesTheLinuxBuildWritesByteForByte) {
     GOBO_NEEDS_WINDOWS_BUILD();
-    const BothBuilds both = captureOnBoth({"--times", "1,4,8"});
+    const BothBuilds both = captureOnBoth({"--size", "256x192", "--times", "1,4,8"});
     ASSERT_TRUE(both.onLinux.ended && both.onLinux.status == 0) << both.onLinux.err;
     ASSERT_TRUE(both.underWine.ended && both.underWine.status == 0) << both.underWine.err;
     const std::string& dir = both.dir;

@@ -21,6 +21,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,9 +58,13 @@ public:
                 std::to_string(++serial()) + ".log";
         std::remove(m_log.c_str());
         const std::string wine = wineCommand();
+        const pid_t test = getpid();
         m_pid = fork();
         if (m_pid == 0) {
             setpgid(0, 0);
+            // A test that is killed (a time-out) takes the program with it.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != test) _exit(127);
             if (chdir(workingDirectory.c_str()) != 0) _exit(127);
             if (!errorLog.empty()) {
                 const int fd = open(errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -100,12 +100,21 @@ protected:
         return at == std::string::npos ? 0 : std::atoi(log.c_str() + at + 6);
     }
 
-    // Waits until `more` frames beyond those drawn so far have been drawn.
+    // Waits until `more` frames beyond those drawn so far have been drawn, for as long as frames
+    // keep coming: a loaded machine takes seconds for one, a program that stopped drawing none.
     void waitForFrames(int more) {
-        const int target = swaps() + more;
-        const auto end = Clock::now() + 30s;
-        while (swaps() < target && Clock::now() < end && !gobo->waitForExit(1ms))
-            ;
+        int drawn = swaps();
+        const int target = drawn + more;
+        auto deadline = Clock::now() + 60s;
+        while (drawn < target && !gobo->waitForExit(1ms)) {
+            const int now = swaps();
+            if (now > drawn) {
+                drawn = now;
+                deadline = Clock::now() + 60s;
+            } else if (Clock::now() >= deadline) {
+                break;
+            }
+        }
         ASSERT_GE(swaps(), target) << "frames are drawn, the program running";
     }
 

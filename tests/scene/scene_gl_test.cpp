@@ -101,11 +101,24 @@ protected:
     }
 
     void setUp() { setUpScene(scene); }
-    // Steps the scene as the capture tool does: a first frame of 0 s, then 1/60 s frames.
-    void runTo(float seconds) {
-        renderSceneFrame(scene, state, 0);
-        for (int i = 0; i < std::lround(seconds * 60); ++i)
-            renderSceneFrame(scene, state, 1.0f / 60);
+    // Brings the scene to `seconds` from where it stands, stepped as the capture tool steps it: a
+    // first frame of 0 s, then 1/60 s frames. Only the last `drawn` frames are drawn; the ones
+    // before run no pass and no read-out, as gobo-capture --frames fast-forwards: drawing reads
+    // the scene and never changes it, so the last frame is the one a run drawing every frame
+    // ends on, and eight drawn frames fill the read-out's mean as they would.
+    void runTo(float seconds, long drawn = 8) {
+        bool passOn[scenePassCount];
+        std::copy(scene.m_passOn, scene.m_passOn + scenePassCount, passOn);
+        const bool readOut = scene.m_showFrameRate;
+        const long last = std::lround(seconds * 60);
+        for (; m_nextFrame <= last; ++m_nextFrame) {
+            const bool draw = m_nextFrame > last - drawn;
+            for (int p = 0; p < scenePassCount; ++p) scene.m_passOn[p] = draw && passOn[p];
+            scene.m_showFrameRate = draw && readOut;
+            renderSceneFrame(scene, state, m_nextFrame == 0 ? 0 : 1.0f / 60);
+        }
+        std::copy(passOn, passOn + scenePassCount, scene.m_passOn);
+        scene.m_showFrameRate = readOut;
     }
     // The current frame again (no time passes), optionally without its particles.
     void redraw(bool withParticles = true) {
@@ -167,6 +180,7 @@ protected:
 
 private:
     std::unique_ptr<gltest::GlContext> m_live;
+    long m_nextFrame = 0;  // of the run, 1/60 s apart from the second on
 };
 
 // Whether the light points down at the floor at the frame's time, so that the spot is on it.
@@ -217,11 +231,9 @@ TEST_F(SceneOnDriver, ShadowsNeverDarkenTheFloorBelowItsAmbient) {
     setUp();
     scene.m_showFrameRate = false;
     const float times[] = {1, 2, 3.5f, 4, 6, 8, 10, 12, 15};
-    long frame = 0;
-    renderSceneFrame(scene, state, 0);
     for (float t : times) {
         SCOPED_TRACE(testing::Message() << t << " s");
-        for (; frame < std::lround(t * 60); ++frame) renderSceneFrame(scene, state, 1.0f / 60);
+        runTo(t, 0);
         redraw();
         Frame full;
         for (int p = 0; p < scenePassCount; ++p)
