@@ -1,20 +1,11 @@
 #include "image/upload.h"
 
 #include "image/buffer_cap.h"
+#include "image/mip_levels.h"
 #include "image/pixel_buffer.h"
 #include "math/scalar.h"
 
 #include <cstdlib>
-
-std::size_t mip_chain_size(uint32_t width, uint32_t height, uint32_t bytesPerTexel) {
-    std::size_t texels = 0;
-    for (;;) {
-        texels += std::size_t(width) * height;
-        if (width <= 1 && height <= 1) break;
-        mip_next_size(width, height);
-    }
-    return texels * bytesPerTexel;
-}
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "image/dxt.h"
 #include "image/image.h"
+#include "image/mip_levels.h"
 #include "image/pixel_buffer.h"
 #include "image/upload.h"
 

@@ -4,6 +4,7 @@
 #include "image/dxt.h"
 #include "image/image.h"
 #include "image/image_reason.h"
+#include "image/mip_levels.h"
 #include "image/texture_budget.h"
 
 #include <cstdlib>

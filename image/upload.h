@@ -7,7 +7,6 @@
 
 #include <GL/gl.h>
 
-#include <cstddef>
 #include <cstdint>
 
 #include "image/buffer_cap.h"  // nearest_pow2
@@ -46,12 +45,3 @@ bool upload_mip_chain(GLenum target, const unsigned char* pixels, uint32_t width
 // be `src` itself: no texel is written before the texels it overwrites have been read.
 void mip_reduce(unsigned char* dst, const unsigned char* src, uint32_t width, uint32_t height,
                 uint32_t channels, int flags);
-
-// Bytes of a level of w by h texels and every smaller level down to 1x1.
-std::size_t mip_chain_size(uint32_t width, uint32_t height, uint32_t bytesPerTexel);
-
-// The next level's sides: each side halves until it is 1.
-inline void mip_next_size(uint32_t& width, uint32_t& height) {
-    if (width > 1) width /= 2;
-    if (height > 1) height /= 2;
-}

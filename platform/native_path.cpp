@@ -1,7 +1,6 @@
 #include <algorithm>
 
 #include "platform/file_io.h"
-#include "platform/file_io_backend.h"
 
 std::string native_path(const char* path) {
     std::string result(path);

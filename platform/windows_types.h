@@ -243,12 +243,12 @@ typedef LARGE_INTEGER* PLARGE_INTEGER;
 #define WS_EX_CLIENTEDGE       0x00000200L
 #define WS_EX_OVERLAPPEDWINDOW (WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE)
 
-#define SW_HIDE            0
-#define SW_SHOWNORMAL      1
-#define SW_SHOWMINIMIZED   2
-#define SW_SHOWMAXIMIZED   3
-#define SW_SHOWNOACTIVATE  4
-#define SW_SHOW            5
+#define SW_HIDE           0
+#define SW_SHOWNORMAL     1
+#define SW_SHOWMINIMIZED  2
+#define SW_SHOWMAXIMIZED  3
+#define SW_SHOWNOACTIVATE 4
+#define SW_SHOW           5
 
 struct CREATESTRUCT {
     LPVOID lpCreateParams;
@@ -265,6 +265,23 @@ struct CREATESTRUCT {
     DWORD dwExStyle;
 };
 typedef CREATESTRUCT* LPCREATESTRUCT;
+
+// ---- message queue -------------------------------------------------------------------------
+struct MSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+typedef MSG* LPMSG;
+
+#define PM_NOREMOVE        0x0000
+#define PM_REMOVE          0x0001
+
+// ---- system metrics ------------------------------------------------------------------------
+#define SM_CXSCREEN        0
+#define SM_CYSCREEN        1
+#define SM_CMONITORS       80
 
 // ---- message boxes -------------------------------------------------------------------------
 #define MB_OK              0x00000000L

@@ -5,19 +5,13 @@
 
 #include "image/image.h"
 #include "image/texture_budget.h"
+#include "platform/back_end.h"
 #include "platform/file_io.h"
 #include "scene/scene_setup.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path executableFolder() {
-    char path[4096];
-    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-    if (length == 0 || length >= sizeof path) return {};
-    return fs::path(path).parent_path();
-}
 
 // The place a path names, for telling two spellings of one folder apart; the path itself when
 // the working directory cannot be read.
@@ -52,7 +46,6 @@ std::vector<std::string> textureSearchPaths(const char* fileName) {
     std::vector<std::string> paths{std::string(sceneTextureFolder) + "\\" + fileName};
     std::vector<fs::path> places{place(paths[0])};
     auto add = [&](const fs::path& folder) {
-        if (folder.empty()) return;
         const std::string path = (folder / fileName).lexically_normal().string();
         const fs::path where = place(path);
         for (const fs::path& known : places)
@@ -60,16 +53,7 @@ std::vector<std::string> textureSearchPaths(const char* fileName) {
         paths.push_back(path);
         places.push_back(where);
     };
-    const fs::path exe = executableFolder();
-    if (!exe.empty()) {
-#ifdef _WIN32
-        // The Windows package unpacks with Textures beside the programs.
-        add(exe / "Textures");
-#endif
-        add(exe / ".." / "Textures");
-        add(exe / GOBO_DATADIR_FROM_BINDIR / "gobo" / "Textures");
-    }
-    add(fs::path(GOBO_INSTALL_FULL_DATADIR) / "gobo" / "Textures");
+    for (const std::string& folder : platform::dataFolders()) add(fs::path(folder) / "Textures");
     return paths;
 }
 

@@ -9,11 +9,10 @@
 #include <vector>
 
 // The paths tried for a file, in order: ..\<folder>\<name> from the working directory, exactly as
-// the program has always passed it; then, as absolute paths, on Windows Textures in the
-// executable's own folder (the Windows package's layout), ../Textures beside the executable's
-// folder (a build tree's bin/ beside its Textures/), the installed data folder found from the
-// executable (<prefix>/bin/../share/gobo/Textures, wherever the prefix was installed to), and
-// the one configured at build time. A path naming the same place as one before it is left out.
+// the program has always passed it; then, as absolute paths, Textures\<name> in each of the
+// platform's data folders (platform::dataFolders: beside the executable where the package puts
+// them, a build tree's, the installed data folder). A path naming the same place as one before
+// it is left out.
 std::vector<std::string> textureSearchPaths(const char* fileName);
 
 // Whether a path names anything at all (a file, a folder, a link even to nothing, or a place

@@ -9,8 +9,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/file_io_backend.h"
-
 const char platform::pathSeparator = '/';
 const char platform::foreignPathSeparator = '\\';
 

@@ -1,8 +1,9 @@
-// Private to platform/: what the Windows handles are on SDL, and the few services the platform
-// sources share. Nothing outside this folder includes it.
+// Private to platform/linux/: what the Windows handles are on SDL, and the few services its
+// sources share beyond the back-end contract. Nothing outside this folder includes it (but the
+// tests of this back end).
 #pragma once
 
-#include "platform/user.h"
+#include "platform/back_end.h"
 #include "platform/windows_types.h"
 
 #include <SDL.h>

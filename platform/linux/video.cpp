@@ -1,6 +1,7 @@
 // SDL's start and end.
 #include "platform/linux/sdl_backend.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -60,6 +61,14 @@ void shutDownVideo() {
     releaseDisplay();
     SDL_Quit();
 }
+
+bool openWindowSystem() {
+    if (videoReady()) return true;
+    std::fprintf(stderr, "cannot start the video system: %s\n", SDL_GetError());
+    return false;
+}
+
+void closeWindowSystem() { shutDownVideo(); }
 
 }  // namespace platform
 

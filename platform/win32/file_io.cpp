@@ -7,8 +7,6 @@
 
 #include <cstring>
 
-#include "platform/file_io_backend.h"
-
 const char platform::pathSeparator = '\\';
 const char platform::foreignPathSeparator = '/';
 

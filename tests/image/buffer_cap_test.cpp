@@ -128,6 +128,20 @@ TEST(TextureBudget, EveryUploadStaysWithinItHalvedIfNeedBe) {
     }
 }
 
+// Resampled, a stored chain is of no use (its levels would not fit the new base level), so only
+// its level 0 is decoded, a quarter less than the whole chain decoded: the largest request of the
+// upload is that level's texels.
+TEST(BufferCap, ResamplingDecodesOnlyLevelZeroOfAStoredChain) {
+#if defined(GOBO_ASAN)
+    GTEST_SKIP() << "AddressSanitizer supplies malloc itself, which this test would replace";
+#endif
+    for (const bool s3tc : {false, true}) {
+        SCOPED_TRACE(s3tc ? "with S3TC" : "without S3TC");
+        EXPECT_TRUE(upload({1000, 600, 4, IMAGE_DXT5 | IMAGE_MIPMAPS}, s3tc).any);
+        EXPECT_EQ(heap::largest, size_t(1000) * 600 * 4);
+    }
+}
+
 // The scene's height map becomes a normal map of three bytes a texel: from a grey image at the
 // cap that would be three times the cap. The texture drops its pixels, as when the heap says no.
 TEST(BufferCap, TheNormalMapStaysWithinIt) {

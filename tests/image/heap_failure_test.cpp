@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "glext/gl_extensions.h"
+#include "image/mip_levels.h"
 #include "image/normal_map.h"
 #include "image/upload.h"
 #include "render/image_texture.h"

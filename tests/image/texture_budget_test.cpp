@@ -13,6 +13,7 @@
 
 #include "image/dxt.h"
 #include "image/image.h"
+#include "image/mip_levels.h"
 #include "image/upload.h"
 
 namespace {

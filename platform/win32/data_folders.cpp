@@ -1,0 +1,25 @@
+// Where the program's data may be, beside the executable.
+#include "platform/back_end.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+// The Windows package unpacks with Textures beside the programs; a build tree has bin/ beside
+// its Textures/; an install keeps them in its data folder.
+std::vector<std::string> dataFolders() {
+    std::vector<std::string> folders;
+    char program[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, program, sizeof program);
+    if (length > 0 && length < sizeof program) {
+        const fs::path bin = fs::path(program).parent_path();
+        for (const fs::path& folder : {bin, bin / "..", bin / GOBO_DATADIR_FROM_BINDIR / "gobo"})
+            folders.push_back(folder.lexically_normal().string());
+    }
+    folders.push_back((fs::path(GOBO_INSTALL_FULL_DATADIR) / "gobo").string());
+    return folders;
+}
+
+}  // namespace platform
