@@ -1,16 +1,11 @@
 #include "glext/gl_extensions.h"
 
-#include <cstdint>
+#include "platform/extension_list.h"
 
 namespace glext {
 
-// Some Windows drivers answer 1, 2, 3 or -1 rather than null for a function they do not have;
-// none of those is an address a function can live at.
 PROC ExtensionLoader::entryPoint(const char* name) {
-    const PROC address = procAddress(name);
-    const std::intptr_t value = reinterpret_cast<std::intptr_t>(address);
-    if (value == 1 || value == 2 || value == 3 || value == -1) return nullptr;
-    return address;
+    return platform::usableEntryPoint(procAddress(name));
 }
 
 // Sets the row's flag and says whether the row's own entry points are to be fetched.

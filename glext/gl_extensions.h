@@ -295,10 +295,6 @@ using ExtensionStringFn = const char* (*)();
 // Returns the address of the named entry point, or null when the driver does not export it.
 using ProcAddressFn = PROC (*)(const char* name);
 
-// Whether `name` is one of the space-separated names in `extensions`. A name that is empty or
-// holds a space is never found; a null string holds no names.
-bool containsExtension(const char* extensions, const char* name);
-
 enum class Search { Gl, GlElse, Wgl, Texture3D, BlendEquation };
 
 class ExtensionLoader {
@@ -315,7 +311,8 @@ private:
     const char* wglString(HDC hdc);
     bool probe(Search search, HDC hdc, bool& flag, const char* extension,
                const char* alternative = nullptr);
-    // The driver's address for the name, or null for one it does not export.
+    // The driver's address for the name, or null for one it does not export (or answers with
+    // a value no function can live at).
     PROC entryPoint(const char* name);
 
     ExtensionStringFn extensionString;

@@ -1,8 +1,8 @@
 #include "image/dxt.h"
 
 #include "image/buffer_cap.h"
+#include "image/mip_levels.h"
 #include "image/pixel_buffer.h"
-#include "image/upload.h"
 
 #include <cstdlib>
 #include <cstring>

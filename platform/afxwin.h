@@ -1,9 +1,9 @@
 // The part of MFC that gobo is written against: CString, CWnd with its message map, CFrameWnd,
 // CWinApp with its idle loop, and AfxWinMain. Each class keeps MFC's names and the behaviour the
-// program relies on; the windows underneath are SDL windows (platform/window.cpp).
+// program relies on, written once over the back end's windows (platform/back_end.h).
 #pragma once
 
-#include "platform/user.h"
+#include "platform/back_end.h"
 #include "platform/windows_types.h"
 
 #include <string>
@@ -23,14 +23,8 @@ public:
         m_text += other.m_text;
         return *this;
     }
-    friend CString operator+(const CString& a, const CString& b) {
-        CString r(a);
-        r += b;
-        return r;
-    }
 
     bool IsEmpty() const { return m_text.empty(); }
-    int GetLength() const { return static_cast<int>(m_text.size()); }
     operator const char*() const { return m_text.c_str(); }
     const char* GetString() const { return m_text.c_str(); }
 
@@ -91,6 +85,13 @@ LRESULT callWindow(CWnd* wnd, WPARAM wParam, LPARAM) {
     return 0;
 }
 
+// WM_DISPLAYCHANGE: the colour depth in bits per pixel, and the screen's new width and height.
+template <class T, void (T::*F)(UINT, int, int)>
+LRESULT callDisplayChange(CWnd* wnd, WPARAM wParam, LPARAM lParam) {
+    (static_cast<T*>(wnd)->*F)(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
+    return 0;
+}
+
 }  // namespace afx
 
 #define DECLARE_MESSAGE_MAP()                     \
@@ -117,12 +118,13 @@ protected:                                        \
 #define ON_WM_KEYDOWN()     {WM_KEYDOWN, &afx::callKey<ThisClass, &ThisClass::OnKeyDown>},
 #define ON_WM_KEYUP()       {WM_KEYUP, &afx::callKey<ThisClass, &ThisClass::OnKeyUp>},
 #define ON_WM_SYSKEYDOWN()  {WM_SYSKEYDOWN, &afx::callKey<ThisClass, &ThisClass::OnSysKeyDown>},
-#define ON_WM_SYSKEYUP()    {WM_SYSKEYUP, &afx::callKey<ThisClass, &ThisClass::OnSysKeyUp>},
 #define ON_WM_LBUTTONDOWN() {WM_LBUTTONDOWN, &afx::callMouse<ThisClass, &ThisClass::OnLButtonDown>},
 #define ON_WM_LBUTTONUP()   {WM_LBUTTONUP, &afx::callMouse<ThisClass, &ThisClass::OnLButtonUp>},
 #define ON_WM_MOUSEMOVE()   {WM_MOUSEMOVE, &afx::callMouse<ThisClass, &ThisClass::OnMouseMove>},
 #define ON_WM_KILLFOCUS()   {WM_KILLFOCUS, &afx::callWindow<ThisClass, &ThisClass::OnKillFocus>},
 #define ON_WM_SETFOCUS()    {WM_SETFOCUS, &afx::callWindow<ThisClass, &ThisClass::OnSetFocus>},
+#define ON_WM_DISPLAYCHANGE() \
+    {WM_DISPLAYCHANGE, &afx::callDisplayChange<ThisClass, &ThisClass::OnDisplayChange>},
 
 // ---- CWnd ----------------------------------------------------------------------------------
 class CWnd {
@@ -153,6 +155,9 @@ public:
     void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
     void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE);
     void GetWindowRect(LPRECT lpRect) const;
+    // Shown by the program; and minimised (where the system shows it, it cannot be seen).
+    BOOL IsWindowVisible() const;
+    BOOL IsIconic() const;
     void ClientToScreen(LPPOINT lpPoint) const;
     int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = MB_OK);
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -235,6 +240,6 @@ CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 
 // MFC's start-up: keeps the command line, runs the application object's InitApplication,
-// initialises the platform, runs InitInstance and Run, shuts the platform down and returns the
-// exit code.
+// opens the back end's window system, runs InitInstance and Run, closes the window system and
+// returns the exit code.
 int AfxWinMain(int argc, char** argv);

@@ -1,8 +1,9 @@
 // The two clocks gobo times itself with: Windows' performance counter (a fixed-rate counter and
-// its rate) and the processor's time-stamp counter.
+// its rate; kernel32's on Windows, each other back end's own, platform/back_end.h) and the
+// processor's time-stamp counter.
 #pragma once
 
-#include "platform/windows_types.h"
+#include "platform/back_end.h"
 
 #include <cstdint>
 
@@ -10,15 +11,8 @@
 #include <x86intrin.h>
 #endif
 
-#ifndef _WIN32
-// A monotonic nanosecond clock: the frequency is always 1,000,000,000 and the counter never goes
-// back. Both always succeed. (On Windows these are kernel32's.)
-BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
-BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
-#endif
-
-// The processor's time-stamp counter. Away from x86 it is the performance counter's nanoseconds,
-// so that a tick rate calibrated against the performance counter still holds.
+// The processor's time-stamp counter. Away from x86 it is the performance counter's count, so
+// that a tick rate calibrated against the performance counter still holds.
 inline std::int64_t RDTSC() {
 #if defined(__x86_64__) || defined(__i386__)
     return static_cast<std::int64_t>(__rdtsc());

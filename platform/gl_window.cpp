@@ -1,8 +1,7 @@
-// The parts of a window's OpenGL context that are the same on both back ends; each back end
-// makes the context itself (createWindowContext) and reads its samples (contextSamples).
+// A window's OpenGL context, made and released alike on every back end through GDI and WGL;
+// what differs (a multisampled format, the failure texts, the samples had) is the back end's.
 #include "platform/gl_window.h"
 
-#include "platform/gl_window_backend.h"
 #include "platform/wgl.h"
 
 namespace {
@@ -29,6 +28,19 @@ PIXELFORMATDESCRIPTOR openGlPixelFormat(int colourBits) {
     pfd.cAuxBuffers = 0;
     pfd.iLayerType = PFD_MAIN_PLANE;
     return pfd;
+}
+
+// The multisampled format is looked for before the window's DC is touched: a window's pixel
+// format can be set only once, so it must never get the plain one first.
+void createWindowContext(HWND hwnd, int colourBits, HDC& hdc, HGLRC& hrc) {
+    PIXELFORMATDESCRIPTOR pfd = openGlPixelFormat(colourBits);
+    const int multisampled =
+        wantedSamples ? multisamplePixelFormat(colourBits, wantedSamples, pfd) : 0;
+    hdc = GetDC(hwnd);
+    SetPixelFormat(hdc, multisampled ? multisampled : ChoosePixelFormat(hdc, &pfd), &pfd);
+    hrc = wglCreateContext(hdc);
+    noteContextResult(hrc);
+    wglMakeCurrent(hdc, hrc);
 }
 
 void releaseWindowContext(HWND hwnd, HDC& hdc, HGLRC& hrc) {

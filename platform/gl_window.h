@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/afxwin.h"
+#include "platform/back_end.h"
 #include "platform/windows_types.h"
 
 namespace platform {
@@ -22,12 +23,10 @@ PIXELFORMATDESCRIPTOR openGlPixelFormat(int colourBits);
 // pixel format with at least n samples per pixel where the driver has one (GL_ARB_multisample),
 // and get the plain format above where it has none; 0, the start, asks for the plain format. A
 // window's format is fixed when it is created (on X11 its visual), so the request comes before
-// CreateEx. Whether it was had is contextSamples() once the window's context is current.
+// CreateEx. Whether it was had is contextSamples() (platform/back_end.h) once the window's
+// context is current.
 void requestSamples(int samples);
 int requestedSamples();
-// The samples per pixel of the current context's drawable: 0 for a plain format, or when no
-// context is current.
-int contextSamples();
 
 // Takes the window's device context, sets the pixel format above on it, creates an OpenGL
 // context and makes it current. No result is tested: without a context the extension strings

@@ -1,94 +1,15 @@
 // The Windows user-interface functions gobo calls: the cursor, window geometry, the message
-// queue, message boxes and display modes. On Windows they are user32's own. Elsewhere windows
-// are SDL windows and the queue is the layer's own, fed from SDL's events (see
-// platform/linux/input_events.cpp for how those become messages).
+// queue, message boxes, system metrics and display modes. On Windows they are user32's own;
+// elsewhere each back end defines them (platform/back_end.h), its windows and queue its own.
 #pragma once
 
-#include "platform/windows_types.h"
+#include "platform/back_end.h"
 
 #ifdef _WIN32
 // Mouse look reads the mouse's own motion while the cursor is hidden and reports it from where
 // SetCursorPos last put the cursor, which the screen's edge does not stop (platform/win32/
-// mouse_look.cpp): the Windows back end has to see both calls. The program's ShowCursor and
-// SetCursorPos are the back end's, and they call user32's.
-namespace platform {
-int showCursor(BOOL bShow);
-BOOL setCursorPos(int x, int y);
-}  // namespace platform
+// mouse_look.cpp): the Windows back end has to see both calls, so the program's ShowCursor and
+// SetCursorPos are the back end's (platform/back_end.h), which call user32's.
 #define ShowCursor   platform::showCursor
 #define SetCursorPos platform::setCursorPos
-#else
-
-// ---- cursor --------------------------------------------------------------------------------
-// Windows' display counter: starts at 0, ShowCursor(TRUE) adds one, ShowCursor(FALSE) takes one
-// away; the cursor shows while it is 0 or more. Returns the new count.
-int ShowCursor(BOOL bShow);
-// Screen coordinates; the pointer moves at once.
-BOOL SetCursorPos(int x, int y);
-BOOL GetCursorPos(LPPOINT lpPoint);
-
-// ---- rectangles and windows ----------------------------------------------------------------
-BOOL OffsetRect(LPRECT lprc, int dx, int dy);
-BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint);
-BOOL MoveWindow(HWND hWnd, int x, int y, int nWidth, int nHeight, BOOL bRepaint);
-BOOL GetWindowRect(HWND hWnd, LPRECT lpRect);
-BOOL ShowWindow(HWND hWnd, int nCmdShow);
-BOOL SetForegroundWindow(HWND hWnd);
-// Returns the window that had the focus before, or null.
-HWND SetFocus(HWND hWnd);
-HWND GetFocus();
-BOOL DestroyWindow(HWND hWnd);
-BOOL IsWindow(HWND hWnd);
-
-// ---- message queue -------------------------------------------------------------------------
-struct MSG {
-    HWND hwnd;
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-};
-typedef MSG* LPMSG;
-
-#define PM_NOREMOVE  0x0000
-#define PM_REMOVE    0x0001
-
-// Queues the message for the window; it is dispatched by the loop, after what is queued already.
-BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
-void PostQuitMessage(int nExitCode);
-// Whether a message is waiting (taking it out with PM_REMOVE). Never blocks.
-BOOL PeekMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg);
-// Waits for the next message; FALSE when it is WM_QUIT.
-BOOL GetMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax);
-// Hands the message to its window's WindowProc; messages for a window that is gone are dropped.
-LRESULT DispatchMessage(const MSG* lpMsg);
-LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
-
-// ---- message boxes -------------------------------------------------------------------------
-// Blocks until the user dismisses the box; returns the button pressed (IDOK for MB_OK).
-int MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
-
-// ---- system metrics ------------------------------------------------------------------------
-#define SM_CXSCREEN  0
-#define SM_CYSCREEN  1
-#define SM_CMONITORS 80
-// SM_CMONITORS: the displays a window can be seen on; 0 without an X or Wayland display, where
-// SDL falls back to its offscreen driver (it and the dummy driver count only when SDL_VIDEODRIVER
-// names them). SM_CXSCREEN and SM_CYSCREEN: the first display's width and height in pixels in
-// the mode in force, which after ChangeDisplaySettings is the mode it switched to, as on Windows
-// (also while the switch waits for the window it is made for); 0 without a display. Other
-// metrics read 0.
-int GetSystemMetrics(int nIndex);
-
-// ---- display modes -------------------------------------------------------------------------
-// Mode iModeNum of the display (from 0; the list ends at the first index that fails), or the
-// current (ENUM_CURRENT_SETTINGS) or desktop (ENUM_REGISTRY_SETTINGS) mode. The device name is
-// ignored: there is one display. dmBitsPerPel is the bytes per pixel times 8, so an X11 depth-24
-// mode reads 32, as Windows reports it.
-BOOL EnumDisplaySettings(LPCSTR lpszDeviceName, DWORD iModeNum, DEVMODE* lpDevMode);
-// With a mode and CDS_FULLSCREEN, switches the display to it for as long as the program runs
-// (the fields dmFields names must match a listed mode); with null, returns to the desktop mode.
-// The desktop mode comes back by itself however the program ends: a normal return, exit() from
-// anywhere, or the main window's destruction.
-LONG ChangeDisplaySettings(DEVMODE* lpDevMode, DWORD dwFlags);
-
-#endif  // _WIN32
+#endif

@@ -1,5 +1,5 @@
-// The application object and its message loop, alike on both back ends: the queue is Windows'
-// own on Windows and the layer's own elsewhere. AfxWinMain, which starts it, is each back end's.
+// The application object and its message loop, alike on every back end: the queue is Windows'
+// own on Windows and the back end's own elsewhere; AfxWinMain (afx_win_main.cpp) starts it.
 #include "platform/afxwin.h"
 
 #include <limits>

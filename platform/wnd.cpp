@@ -1,9 +1,72 @@
-// What CWnd does alike on both back ends: the window functions it forwards to, the message
-// map's dispatch and the defaults a derived window builds on. Making, destroying and sending to
-// a window are each back end's (platform/<back end>/window.cpp).
+// CWnd over the back end's windows: the window functions it forwards to, its creation and end,
+// the message map's dispatch and the defaults a derived window builds on. How a window is made
+// and how it reaches its object are the back end's (platform::createWindow, attachedObject).
 #include "platform/afxwin.h"
 
+CWnd::~CWnd() {
+    // The window lives on without its object, as on Windows; it no longer reaches this one.
+    if (m_hWnd) platform::detachObject(m_hWnd);
+}
+
+CWnd* CWnd::FromHandle(HWND hWnd) { return platform::attachedObject(hWnd); }
+
+// The base map takes WM_NCDESTROY, the last message a window gets, to let go of the window.
+const AFX_MSGMAP* CWnd::GetThisMessageMap() {
+    static const AFX_MSGMAP_ENTRY entries[] = {
+        {WM_NCDESTROY, &afx::callVoid<CWnd, &CWnd::OnNcDestroy>}, {0, nullptr}};
+    static const AFX_MSGMAP map = {nullptr, &entries[0]};
+    return &map;
+}
+
 const AFX_MSGMAP* CWnd::GetMessageMap() const { return GetThisMessageMap(); }
+
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
+                    int x, int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu,
+                    LPVOID lpParam) {
+    if (m_hWnd) return FALSE;
+    CREATESTRUCT cs{};
+    cs.lpCreateParams = lpParam;
+    cs.hInstance = AfxGetInstanceHandle();
+    cs.hMenu = nIDorHMenu;
+    cs.hwndParent = hWndParent;
+    cs.cx = nWidth;
+    cs.cy = nHeight;
+    cs.x = x;
+    cs.y = y;
+    cs.style = static_cast<LONG>(dwStyle);
+    cs.lpszName = lpszWindowName;
+    cs.lpszClass = lpszClassName;
+    cs.dwExStyle = dwExStyle;
+    if (!PreCreateWindow(cs)) return FALSE;
+    return platform::createWindow(*this, cs) ? TRUE : FALSE;
+}
+
+BOOL CWnd::DestroyWindow() {
+    if (!m_hWnd) return FALSE;
+    return ::DestroyWindow(m_hWnd);
+}
+
+void CWnd::OnNcDestroy() {
+    HWND hwnd = m_hWnd;
+    ::DefWindowProc(hwnd, WM_NCDESTROY, 0, 0);
+    platform::detachObject(hwnd);
+    m_hWnd = nullptr;
+    // Destroying the main window ends the message loop.
+    CWinApp* app = AfxGetApp();
+    if (app && app->m_pMainWnd == this) {
+        app->m_pMainWnd = nullptr;
+        PostQuitMessage(0);
+    }
+    PostNcDestroy();
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return ::SendMessage(m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    return ::DefWindowProc(m_hWnd, message, wParam, lParam);
+}
 
 BOOL CWnd::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
 
@@ -22,6 +85,10 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
 }
 
 void CWnd::GetWindowRect(LPRECT lpRect) const { ::GetWindowRect(m_hWnd, lpRect); }
+
+BOOL CWnd::IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
+
+BOOL CWnd::IsIconic() const { return ::IsIconic(m_hWnd); }
 
 void CWnd::ClientToScreen(LPPOINT lpPoint) const { ::ClientToScreen(m_hWnd, lpPoint); }
 

@@ -1,4 +1,4 @@
-// Private to platform/ on X11: a message box that SDL shows from a process of its own, watched
+// Private to platform/linux/: a message box that SDL shows from a process of its own, watched
 // from this one through a connection of its own to the X server.
 #pragma once
 

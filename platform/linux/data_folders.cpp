@@ -1,6 +1,5 @@
 // Where the program's data may be, found from the executable's own path.
-#include "platform/data_folders.h"
-#include "platform/file_io.h"
+#include "platform/back_end.h"
 
 #include <filesystem>
 

@@ -1,8 +1,6 @@
-#include "platform/gl_window.h"
-
-#include "platform/gl_window_backend.h"
+// The Linux back end's part of a window's OpenGL context: the samples it has and the failure
+// texts, in SDL's words.
 #include "platform/linux/sdl_backend.h"
-#include "platform/wgl.h"
 
 namespace platform {
 
@@ -15,14 +13,11 @@ int contextSamples() {
     return samples >= 2 ? samples : 0;
 }
 
-void createWindowContext(HWND hwnd, int colourBits, HDC& hdc, HGLRC& hrc) {
-    hdc = GetDC(hwnd);
-    PIXELFORMATDESCRIPTOR pfd = openGlPixelFormat(colourBits);
-    const int format = ChoosePixelFormat(hdc, &pfd);
-    SetPixelFormat(hdc, format, &pfd);
-    hrc = wglCreateContext(hdc);
-    wglMakeCurrent(hdc, hrc);
-}
+// On X11 the window's visual, its samples with it, was chosen when CreateEx made the window.
+int multisamplePixelFormat(int, int, PIXELFORMATDESCRIPTOR&) { return 0; }
+
+// wglCreateContext keeps its own reason.
+void noteContextResult(HGLRC) {}
 
 std::string windowCreationFailure() { return SDL_GetError(); }
 

@@ -1,4 +1,5 @@
-// Windows as SDL windows: the window functions, and how CWnd makes, destroys and sends to one.
+// Windows as SDL windows: the window functions, and how a CWnd's window is made and reaches its
+// object.
 #include "platform/afxwin.h"
 #include "platform/gl_window.h"
 #include "platform/linux/sdl_backend.h"
@@ -44,6 +45,7 @@ void unregisterWindow(HWND hwnd) {
     std::vector<HWND>& all = windows();
     all.erase(std::remove(all.begin(), all.end(), hwnd), all.end());
     if (focusWindow == hwnd) focusWindow = nullptr;
+    dropFocusRequest(hwnd);
 }
 
 HWND displayWindow() { return windows().empty() ? nullptr : windows().front(); }
@@ -89,6 +91,7 @@ BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint) {
 
 BOOL MoveWindow(HWND hWnd, int x, int y, int nWidth, int nHeight, BOOL) {
     if (!isLive(hWnd)) return FALSE;
+    platform::noteScreenCover(hWnd, x, y, nWidth, nHeight);
     SDL_SetWindowPosition(hWnd->window, x, y);
     SDL_SetWindowSize(hWnd->window, std::max(nWidth, 1), std::max(nHeight, 1));
     return TRUE;
@@ -110,7 +113,17 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
         SDL_HideWindow(hWnd->window);
     else
         SDL_ShowWindow(hWnd->window);
+    hWnd->shown = nCmdShow != SW_HIDE;
     return wasVisible;
+}
+
+BOOL IsWindowVisible(HWND hWnd) { return isLive(hWnd) && hWnd->shown ? TRUE : FALSE; }
+
+BOOL IsIconic(HWND hWnd) {
+    if (!isLive(hWnd)) return FALSE;
+    const Uint32 flags = SDL_GetWindowFlags(hWnd->window);
+    return (flags & SDL_WINDOW_MINIMIZED) || (hWnd->shown && !(flags & SDL_WINDOW_SHOWN)) ? TRUE
+                                                                                          : FALSE;
 }
 
 BOOL SetForegroundWindow(HWND hWnd) {
@@ -122,56 +135,45 @@ BOOL SetForegroundWindow(HWND hWnd) {
 HWND SetFocus(HWND hWnd) {
     HWND previous = focusWindow;
     if (isLive(hWnd)) {
-        SDL_SetWindowInputFocus(hWnd->window);
+        platform::requestFocus(hWnd);
         focusWindow = hWnd;
     }
     return previous;
 }
 
-HWND GetFocus() { return focusWindow; }
-
+// WM_NCDESTROY reaches the object directly: the window is no longer one of this process's.
 BOOL DestroyWindow(HWND hWnd) {
     if (!isLive(hWnd)) return FALSE;
-    if (hWnd->wnd) return hWnd->wnd->DestroyWindow();
+    SendMessage(hWnd, WM_DESTROY, 0, 0);
+    CWnd* wnd = hWnd->wnd;
     platform::releaseDisplayMode(hWnd);
     platform::unregisterWindow(hWnd);
     SDL_DestroyWindow(hWnd->window);
+    hWnd->window = nullptr;
+    if (wnd) wnd->WindowProc(WM_NCDESTROY, 0, 0);
     delete hWnd;
     return TRUE;
 }
 
-// ---- CWnd ----------------------------------------------------------------------------------
-
-CWnd::~CWnd() {
-    if (m_hWnd) m_hWnd->wnd = nullptr;  // the window lives on without its object, as on Windows
+LRESULT DefWindowProc(HWND hWnd, UINT message, WPARAM, LPARAM) {
+    if (message == WM_CLOSE) DestroyWindow(hWnd);
+    return 0;
 }
 
-CWnd* CWnd::FromHandle(HWND hWnd) { return isLive(hWnd) ? hWnd->wnd : nullptr; }
+// ---- windows and their objects -------------------------------------------------------------
 
-const AFX_MSGMAP* CWnd::GetThisMessageMap() {
-    static const AFX_MSGMAP_ENTRY entries[] = {{0, nullptr}};
-    static const AFX_MSGMAP map = {nullptr, &entries[0]};
-    return &map;
+HINSTANCE AfxGetInstanceHandle() { return nullptr; }
+
+namespace platform {
+
+CWnd* attachedObject(HWND hWnd) { return isLive(hWnd) ? hWnd->wnd : nullptr; }
+
+void detachObject(HWND hWnd) {
+    if (hWnd) hWnd->wnd = nullptr;
 }
 
-BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
-                    int x, int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu,
-                    LPVOID lpParam) {
-    if (m_hWnd || !platform::videoReady()) return FALSE;
-    CREATESTRUCT cs{};
-    cs.lpCreateParams = lpParam;
-    cs.hMenu = nIDorHMenu;
-    cs.hwndParent = hWndParent;
-    cs.cx = nWidth;
-    cs.cy = nHeight;
-    cs.x = x;
-    cs.y = y;
-    cs.style = static_cast<LONG>(dwStyle);
-    cs.lpszName = lpszWindowName;
-    cs.lpszClass = lpszClassName;
-    cs.dwExStyle = dwExStyle;
-    if (!PreCreateWindow(cs)) return FALSE;
-
+bool createWindow(CWnd& wnd, CREATESTRUCT& cs) {
+    if (!videoReady()) return false;
     // On X11 a window's visual is fixed when it is made, so the attributes that SetPixelFormat
     // will ask for must already be in force: RGBA, double-buffered, a 24-bit depth buffer.
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -198,55 +200,25 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
                                 std::max(cs.cy, 1),
                                 flags);
     };
-    const int samples = platform::requestedSamples();
+    const int samples = requestedSamples();
     SDL_Window* window = createWithSamples(samples);
     // No visual has that many samples: the plain one, as without the request. The caller learns
     // it from platform::contextSamples.
     if (!window && samples) window = createWithSamples(0);
-    if (!window) return FALSE;
+    if (!window) return false;
 
-    m_hWnd = new HWND__{window, this, 0, {}};
-    platform::registerWindow(m_hWnd);
-    platform::applyPendingDisplayMode(m_hWnd);
-    platform::applyCursorState();
+    wnd.m_hWnd = new HWND__{window, &wnd, 0, {}};
+    registerWindow(wnd.m_hWnd);
+    noteScreenCover(wnd.m_hWnd, cs.x, cs.y, cs.cx, cs.cy);
+    applyPendingDisplayMode(wnd.m_hWnd);
+    applyCursorState();
 
     // WM_CREATE is sent inside Create, before it returns; -1 destroys the window again.
-    if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
-        DestroyWindow();
-        return FALSE;
+    if (wnd.SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        wnd.DestroyWindow();
+        return false;
     }
-    return TRUE;
+    return true;
 }
 
-BOOL CWnd::DestroyWindow() {
-    if (!m_hWnd) return FALSE;
-    SendMessage(WM_DESTROY);
-    HWND hwnd = m_hWnd;
-    platform::releaseDisplayMode(hwnd);
-    platform::unregisterWindow(hwnd);
-    SDL_DestroyWindow(hwnd->window);
-    hwnd->window = nullptr;
-    OnNcDestroy();
-    delete hwnd;
-    return TRUE;
-}
-
-void CWnd::OnNcDestroy() {
-    m_hWnd = nullptr;
-    // Destroying the main window ends the message loop.
-    CWinApp* app = AfxGetApp();
-    if (app && app->m_pMainWnd == this) {
-        app->m_pMainWnd = nullptr;
-        PostQuitMessage(0);
-    }
-    PostNcDestroy();
-}
-
-LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    return WindowProc(message, wParam, lParam);
-}
-
-LRESULT CWnd::DefWindowProc(UINT message, WPARAM, LPARAM) {
-    if (message == WM_CLOSE) DestroyWindow();
-    return 0;
-}
+}  // namespace platform

@@ -1,9 +1,7 @@
 // Where the program's data may be, beside the executable.
-#include "platform/data_folders.h"
+#include "platform/back_end.h"
 
 #include <filesystem>
-
-#include "platform/windows_types.h"
 
 namespace fs = std::filesystem;
 

@@ -1,9 +1,10 @@
+// The Windows back end's part of a window's OpenGL context: the samples it has and the failure
+// texts. Its multisampled format is multisample_format.cpp's.
 #include "platform/gl_window.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include "platform/gl_window_backend.h"
 #include "platform/wgl.h"
 #include "platform/win32/win32_backend.h"
 
@@ -16,33 +17,6 @@ int contextSamples() {
     if (buffers == 0) return 0;
     glGetIntegerv(GL_SAMPLES_ARB, &samples);
     return samples >= 2 ? samples : 0;
-}
-
-namespace {
-
-// The multisampled index where one was found, with its own descriptor; otherwise the plain
-// descriptor and ChoosePixelFormat's index for it, as without a request.
-int windowPixelFormat(HDC hdc, int colourBits, int multisampled, PIXELFORMATDESCRIPTOR& pfd) {
-    pfd = openGlPixelFormat(colourBits);
-    if (!multisampled) return ChoosePixelFormat(hdc, &pfd);
-    DescribePixelFormat(hdc, multisampled, sizeof pfd, &pfd);
-    return multisampled;
-}
-
-}  // namespace
-
-// The multisampled format is looked for before the window's DC is touched: a window's pixel
-// format can be set only once, so it must never get the plain one first.
-void createWindowContext(HWND hwnd, int colourBits, HDC& hdc, HGLRC& hrc) {
-    const int multisampled =
-        requestedSamples() >= 2 ? multisamplePixelFormat(colourBits, requestedSamples()) : 0;
-    hdc = GetDC(hwnd);
-    PIXELFORMATDESCRIPTOR pfd;
-    const int format = windowPixelFormat(hdc, colourBits, multisampled, pfd);
-    SetPixelFormat(hdc, format, &pfd);
-    hrc = wglCreateContext(hdc);
-    noteContextResult(hrc);
-    wglMakeCurrent(hdc, hrc);
 }
 
 std::string windowCreationFailure() { return "cannot create a window: " + lastErrorText(); }

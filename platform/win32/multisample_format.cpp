@@ -7,37 +7,18 @@
 #include <GL/gl.h>
 #include <GL/wglext.h>
 
-#include <cstdint>
-#include <cstring>
-
+#include "platform/extension_list.h"
 #include "platform/gl_window.h"
 
 namespace {
 
 const char probeWindowClass[] = "goboPixelFormatProbe";
 
-// Some drivers return 1, 2, 3 or -1, not null, for a function they do not have. The cast goes
-// through void (*)(), the one function type GCC takes as "any function".
+// The cast goes through void (*)(), the one function type GCC takes as "any function".
 template <typename Function>
 Function entryPoint(const char* name) {
-    PROC proc = wglGetProcAddress(name);
-    const auto value = reinterpret_cast<std::intptr_t>(proc);
-    if (value == 1 || value == 2 || value == 3 || value == -1) return nullptr;
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(proc));
-}
-
-// A plain substring hit may be the head or the tail of a longer name (WGL_ARB_pixel_format in
-// WGL_ARB_pixel_format_float, which Wine lists); only a whole space-separated word counts.
-bool listsExtension(const char* extensions, const char* name) {
-    if (!extensions) return false;
-    const std::size_t length = std::strlen(name);
-    for (const char* hit = std::strstr(extensions, name); hit;
-         hit = std::strstr(hit + length, name)) {
-        const bool starts = hit == extensions || hit[-1] == ' ';
-        const bool ends = hit[length] == ' ' || hit[length] == '\0';
-        if (starts && ends) return true;
-    }
-    return false;
+    return reinterpret_cast<Function>(
+        reinterpret_cast<void (*)()>(platform::usableEntryPoint(wglGetProcAddress(name))));
 }
 
 // The WGL extension string, through whichever of the two functions the driver has.
@@ -52,8 +33,9 @@ const char* wglExtensions(HDC hdc) {
 bool offersMultisampleFormats(HDC hdc) {
     const char* wgl = wglExtensions(hdc);
     const char* gl = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    return listsExtension(wgl, "WGL_ARB_pixel_format") &&
-           listsExtension(wgl, "WGL_ARB_multisample") && listsExtension(gl, "GL_ARB_multisample");
+    return platform::listsExtension(wgl, "WGL_ARB_pixel_format") &&
+           platform::listsExtension(wgl, "WGL_ARB_multisample") &&
+           platform::listsExtension(gl, "GL_ARB_multisample");
 }
 
 // The plain format's buffers, with at least `samples` samples per pixel; 0 if the driver has no
@@ -141,10 +123,14 @@ ProbeWindow::~ProbeWindow() {
 
 namespace platform {
 
-int multisamplePixelFormat(int colourBits, int samples) {
+// Pixel format indices are the display's, so the probe's DC describes the format the real
+// window will be given.
+int multisamplePixelFormat(int colourBits, int samples, PIXELFORMATDESCRIPTOR& pfd) {
     ProbeWindow probe(colourBits);
     if (!probe.ok() || !offersMultisampleFormats(probe.dc())) return 0;
-    return chooseMultisampleFormat(probe.dc(), colourBits, samples);
+    const int format = chooseMultisampleFormat(probe.dc(), colourBits, samples);
+    if (format) DescribePixelFormat(probe.dc(), format, sizeof pfd, &pfd);
+    return format;
 }
 
 }  // namespace platform

@@ -1,25 +1,15 @@
-// Private to platform/win32/: the few services its sources share. Nothing outside this folder
-// includes it.
+// Private to platform/win32/: what its sources share beyond the back-end contract. Nothing
+// outside this folder includes it.
 #pragma once
 
 #include <string>
 
-#include "platform/windows_types.h"
+#include "platform/back_end.h"
 
 namespace platform {
 
 // The calling thread's last error in the system's words, with its code ("error 87: ...").
 std::string lastErrorText();
-
-// Keeps why a wglCreateContext that returned null failed (the thread's last error then), or
-// that it succeeded, for wglCreateContextFailure.
-void noteContextResult(HGLRC hrc);
-
-// The index of a pixel format like openGlPixelFormat(colourBits)'s with at least `samples`
-// samples per pixel, from wglChoosePixelFormatARB on a throw-away window; 0 where the driver has
-// none (or lacks WGL_ARB_pixel_format, WGL_ARB_multisample or GL_ARB_multisample). Whatever
-// context was current on the calling thread is not current afterwards.
-int multisamplePixelFormat(int colourBits, int samples);
 
 // A program of the GUI subsystem started from a console writes its standard output and error
 // there: attaches to the console of the process that started it, for the streams that were not

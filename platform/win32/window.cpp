@@ -1,5 +1,5 @@
-// CWnd on Win32 windows: each object is attached to its window through the window's user data,
-// and one window procedure hands every message to the object's WindowProc.
+// Windows for CWnd on Win32: each object is attached to its window through the window's user
+// data, and one window procedure hands every message to the object's WindowProc.
 #include "platform/afxwin.h"
 #include "platform/win32/win32_backend.h"
 
@@ -60,14 +60,22 @@ bool registerClass(const char* name) {
 
 }  // namespace
 
-// ---- CWnd ----------------------------------------------------------------------------------
+// Windows is there before the program starts; nothing to bring up or let go.
+namespace platform {
 
-CWnd::~CWnd() {
-    // The window lives on without its object, as on Windows; it no longer reaches this one.
-    if (m_hWnd) SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, 0);
-}
+bool openWindowSystem() { return true; }
 
-CWnd* CWnd::FromHandle(HWND hWnd) {
+void closeWindowSystem() {}
+
+}  // namespace platform
+
+HINSTANCE AfxGetInstanceHandle() { return GetModuleHandleA(nullptr); }
+
+// ---- windows and their objects -------------------------------------------------------------
+
+namespace platform {
+
+CWnd* attachedObject(HWND hWnd) {
     if (!hWnd || !IsWindow(hWnd)) return nullptr;
     DWORD process = 0;
     GetWindowThreadProcessId(hWnd, &process);
@@ -77,38 +85,15 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
     return reinterpret_cast<CWnd*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
 }
 
-// The base map takes WM_NCDESTROY, the last message a window gets, to let go of the window.
-const AFX_MSGMAP* CWnd::GetThisMessageMap() {
-    static const AFX_MSGMAP_ENTRY entries[] = {
-        {WM_NCDESTROY, &afx::callVoid<CWnd, &CWnd::OnNcDestroy>}, {0, nullptr}};
-    static const AFX_MSGMAP map = {nullptr, &entries[0]};
-    return &map;
-}
+void detachObject(HWND hWnd) { SetWindowLongPtrA(hWnd, GWLP_USERDATA, 0); }
 
-BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
-                    int x, int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu,
-                    LPVOID lpParam) {
-    if (m_hWnd) return FALSE;
-    CREATESTRUCT cs{};
-    cs.lpCreateParams = lpParam;
-    cs.hInstance = GetModuleHandleA(nullptr);
-    cs.hMenu = nIDorHMenu;
-    cs.hwndParent = hWndParent;
-    cs.cx = nWidth;
-    cs.cy = nHeight;
-    cs.x = x;
-    cs.y = y;
-    cs.style = static_cast<LONG>(dwStyle);
-    cs.lpszName = lpszWindowName;
-    cs.lpszClass = lpszClassName;
-    cs.dwExStyle = dwExStyle;
-    if (!PreCreateWindow(cs)) return FALSE;
+bool createWindow(CWnd& wnd, CREATESTRUCT& cs) {
     if (!cs.lpszClass) cs.lpszClass = plainWindowClass;
-    if (!registerClass(plainWindowClass) || !registerClass(frameWindowClass)) return FALSE;
+    if (!registerClass(plainWindowClass) || !registerClass(frameWindowClass)) return false;
 
     // Windows sends WM_CREATE inside CreateWindowEx; a handler's -1 makes it destroy the window
     // again and return null.
-    windowBeingCreated = this;
+    windowBeingCreated = &wnd;
     HWND hwnd = CreateWindowExA(cs.dwExStyle,
                                 cs.lpszClass,
                                 cs.lpszName ? cs.lpszName : "",
@@ -125,30 +110,4 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     return hwnd != nullptr;
 }
 
-BOOL CWnd::DestroyWindow() {
-    if (!m_hWnd) return FALSE;
-    return ::DestroyWindow(m_hWnd);
-}
-
-void CWnd::OnNcDestroy() {
-    HWND hwnd = m_hWnd;
-    ::DefWindowProcA(hwnd, WM_NCDESTROY, 0, 0);
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
-    m_hWnd = nullptr;
-    // Destroying the main window ends the message loop.
-    CWinApp* app = AfxGetApp();
-    if (app && app->m_pMainWnd == this) {
-        app->m_pMainWnd = nullptr;
-        PostQuitMessage(0);
-    }
-    PostNcDestroy();
-}
-
-LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    return ::SendMessage(m_hWnd, message, wParam, lParam);
-}
-
-// Windows' own default processing (WM_CLOSE destroys the window, and so on).
-LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    return ::DefWindowProc(m_hWnd, message, wParam, lParam);
-}
+}  // namespace platform

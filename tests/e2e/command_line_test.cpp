@@ -81,14 +81,8 @@ TEST(CommandLine, CaptureHelpListsEveryOption) {
     const FinishedRun run = runToEnd(inBin("gobo-capture", {"--help"}));
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.status, 0);
-    for (const char* option : {"--times",
-                               "--out",
-                               "--frames",
-                               "--startup",
-                               "--passes",
-                               "--pass-costs",
-                               "--version",
-                               "gobo-startup-peer"})
+    for (const char* option :
+         {"--times", "--out", "--frames", "--startup", "--passes", "--pass-costs", "--version"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option << " in\n" << run.out;
 }
 
@@ -137,7 +131,8 @@ TEST(NoDisplay, FrameBenchmarkTimesTheSteadySceneFrameByFrame) {
     ASSERT_TRUE(run.ended);
     ASSERT_EQ(run.status, 0) << run.err;
     int fewest = 0, most = 0;
-    double ratio = 0, median = 0, ninetieth = 0;
+    long frames = 0;
+    double ratio = 0, median = 0, ninetieth = 0, seconds = 0;
     const auto at = [&](const char* label) {
         const size_t where = run.out.find(label);
         EXPECT_NE(where, std::string::npos) << label << " in\n" << run.out;
@@ -147,6 +142,8 @@ TEST(NoDisplay, FrameBenchmarkTimesTheSteadySceneFrameByFrame) {
     std::sscanf(at("scene time / wall time "), "%lf", &ratio);
     std::sscanf(at("frame ms median "), "%lf", &median);
     std::sscanf(at("frame ms 90th percentile "), "%lf", &ninetieth);
+    std::sscanf(at("frames "), "%ld", &frames);
+    std::sscanf(at("\nseconds "), "%lf", &seconds);
     // Frames of a loaded machine are long, and a long step lets the count dip by the particles
     // of one step (80 a second) before it emits them again: the bounds leave room for that.
     EXPECT_GE(fewest, 300) << run.out;
@@ -156,6 +153,11 @@ TEST(NoDisplay, FrameBenchmarkTimesTheSteadySceneFrameByFrame) {
     EXPECT_LE(ratio, 1.0) << run.out;
     EXPECT_GT(median, 0) << run.out;
     EXPECT_GE(ninetieth, median) << run.out;
+    // Each frame is timed from the end of the one before: the frames' times add up to at most
+    // the wall's, and as half of them last the median or longer, it is at most twice the mean
+    // (a timer not restarted would time each frame from the first, its median half the run).
+    ASSERT_EQ(frames, 20) << run.out;
+    EXPECT_LE(median, 2 * seconds * 1000 / frames + 0.1) << run.out;  // printed to 1 ms, 1 us
 }
 
 // --window starts where Alt+Enter leaves a full-screen start: a window at the top left with mouse

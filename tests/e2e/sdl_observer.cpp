@@ -1,9 +1,10 @@
 // Preloaded into the program under test: notes each message box (caption and text; with
 // GOBO_OBSERVER_BOX_FAILS set, the box then fails to open as SDL's does without fonts) and each
-// listing of the display modes, counts buffer swaps and notes each frame's camera view (the first
-// model-view matrix the frame reads back, right after loading the view), each key event the
-// program reads and whether SDL gives it the keyboard, then hands every call on to SDL or OpenGL
-// itself. The program runs unchanged; the notes go to the file named by GOBO_OBSERVER_LOG.
+// listing of the display modes (SDL's, or the X server's through XRandR), counts buffer swaps
+// and notes each frame's camera view (the first model-view matrix the frame reads back, right
+// after loading the view), each key event the program reads and whether SDL gives it the
+// keyboard, then hands every call on to SDL, Xlib or OpenGL itself. The program runs unchanged;
+// the notes go to the file named by GOBO_OBSERVER_LOG.
 #include <GL/gl.h>
 #include <SDL.h>
 
@@ -64,6 +65,17 @@ extern "C" int SDL_GetNumDisplayModes(int displayIndex) {
     using Fn = int (*)(int);
     static Fn real = next<Fn>("SDL_GetNumDisplayModes");
     return real(displayIndex);
+}
+
+// On X11 the program asks the X server for the modes (XRandR) instead: the same note.
+extern "C" void* XRRGetScreenResourcesCurrent(void* display, unsigned long window) {
+    if (FILE* log = openLog()) {
+        std::fprintf(log, "modes listed\n");
+        std::fclose(log);
+    }
+    using Fn = void* (*)(void*, unsigned long);
+    static Fn real = next<Fn>("XRRGetScreenResourcesCurrent");
+    return real(display, window);
 }
 
 // SDL takes the keyboard for a window a moment after the X server gives it the focus; a key

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -22,7 +24,9 @@ namespace e2e {
 
 class XvfbServer {
 public:
-    XvfbServer(int width, int height) : m_width(width), m_height(height) {
+    // extraArgs go to Xvfb after the first screen's ("-screen", "1", "1024x768x24" adds one).
+    XvfbServer(int width, int height, std::vector<std::string> extraArgs = {})
+        : m_width(width), m_height(height), m_extraArgs(std::move(extraArgs)) {
         const int first = 600 + static_cast<int>(getpid() % 200);
         for (int n = first; n < first + 20 && m_display.empty(); ++n) {
             if (access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) == 0) continue;
@@ -68,19 +72,15 @@ private:
             if (getppid() != test) _exit(127);
             const int null = open("/dev/null", O_WRONLY);
             if (null >= 0) dup2(null, STDERR_FILENO);
-            execlp("Xvfb",
-                   "Xvfb",
-                   name.c_str(),
-                   "-screen",
-                   "0",
-                   screen.c_str(),
-                   "-ac",
-                   // Without it the server resets when its last client leaves, and refuses
-                   // connections meanwhile: the readiness probe below is such a client.
-                   "-noreset",
-                   "-nolisten",
-                   "tcp",
-                   static_cast<char*>(nullptr));
+            // Without -noreset the server resets when its last client leaves, and refuses
+            // connections meanwhile: the readiness probe below is such a client.
+            std::vector<std::string> args = {
+                "Xvfb", name, "-screen", "0", screen, "-ac", "-noreset", "-nolisten", "tcp"};
+            args.insert(args.end(), m_extraArgs.begin(), m_extraArgs.end());
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execvp("Xvfb", argv.data());
             _exit(127);
         }
         // A loaded machine can take seconds to start a server; wait for it, not for a time.
@@ -104,6 +104,7 @@ private:
     }
 
     int m_width, m_height;
+    std::vector<std::string> m_extraArgs;
     pid_t m_pid = -1;
     std::string m_display;
 };

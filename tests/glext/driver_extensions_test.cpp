@@ -1,6 +1,7 @@
 // On the real driver (Mesa under Xvfb): the loader finds what the scene needs and each pointer it
 // stores is the function of its name.
 #include "glext/gl_extensions.h"
+#include "platform/extension_list.h"
 #include "tests/support/gl_context.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +82,7 @@ TEST(DriverExtensionsDeathTest, CoreTexImage3DStandsIn) {
             setenv("MESA_EXTENSION_OVERRIDE", "-GL_EXT_texture3D", 1);
             gltest::GlContext live(64, 64, gltest::Extensions::Leave);
             if (!live.ready()) std::exit(2);
-            if (glext::containsExtension(extensionString(), "GL_EXT_texture3D")) std::exit(3);
+            if (platform::listsExtension(extensionString(), "GL_EXT_texture3D")) std::exit(3);
             glext::ExtensionLoader(extensionString, procAddress).loadGlExtensions(nullptr);
             bool fallback = glext::hasExtTexture3D &&
                             glext::glTexImage3DEXT == reinterpret_cast<PFNGLTEXIMAGE3DEXTPROC>(

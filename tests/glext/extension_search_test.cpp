@@ -1,3 +1,4 @@
+#include "platform/extension_list.h"
 #include "tests/glext/fake_driver.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ class WholeWordSearch : public testing::TestWithParam<SearchCase> {};
 
 TEST_P(WholeWordSearch, Finds) {
     const SearchCase& c = GetParam();
-    EXPECT_EQ(glext::containsExtension(c.extensions, c.name), c.found);
+    EXPECT_EQ(platform::listsExtension(c.extensions, c.name), c.found);
 
     // The same answer through a loader whose driver gives that string.
     resetFakeDriver();

@@ -173,6 +173,12 @@ INSTANTIATE_TEST_SUITE_P(
                    12,
                    1,
                    {1, 2, 3, 1, 2, 3, 1, 2, 4, 1, 2, 3, 11, 1},
+                   {1, 2, 3, 1, 2, 3, 1, 2, 1, 2, 3, 0}},
+        // The last entry before the clear, 12 ("1 2"), is undone with the rest.
+        DecodeCase{"ClearUndefinesTheLastEntry",
+                   12,
+                   1,
+                   {1, 2, 3, 1, 2, 3, 1, 2, 4, 1, 2, 3, 12, 1},
                    {1, 2, 3, 1, 2, 3, 1, 2, 1, 2, 3, 0}}),
     [](const testing::TestParamInfo<DecodeCase>& info) { return info.param.name; });
 

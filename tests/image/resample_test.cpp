@@ -1,4 +1,5 @@
 // Power-of-two sizes, bilinear resampling and the box-filtered mip levels.
+#include "image/mip_levels.h"
 #include "image/upload.h"
 
 #include <gtest/gtest.h>

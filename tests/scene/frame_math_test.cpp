@@ -251,6 +251,8 @@ TEST(PictureRect, LargestCentredRectangleOfTheDisplaysShape) {
         {1366, 768, {171, 0, 1024, 768}},    // an odd bar width: the odd pixel on the right
         {1280, 1023, {0, 31, 1280, 960}},    // and on the top (OpenGL counts from the bottom)
         {1025, 768, {0, 0, 1024, 768}},      // one column over: 1024 wide, no x offset
+        {1280, 800, {106, 0, 1067, 800}},    // 1066.67 wide: rounded to the nearest, not cut
+        {1001, 1000, {0, 124, 1001, 751}},   // 750.75 high likewise
         {100, 2000, {0, 962, 100, 75}},      // very tall
         {1, 1, {0, 0, 1, 1}},                // rounded to the nearest pixel, never to 0
         {0, 0, {0, 0, 0, 0}},

@@ -1,13 +1,13 @@
 #include "tools/capture/steady_frames.h"
 
 #include <GL/gl.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
+#include "platform/back_end.h"
 #include "scene/particle_system.h"
 #include "tools/capture/frame_statistics.h"
 #include "tools/capture/steady_clock.h"
@@ -16,12 +16,6 @@ namespace {
 
 constexpr float fastForwardStep = 1.0f / 60;
 constexpr float drawnWarmUp = 1.0f;  // seconds of scene time drawn before the steady state
-
-double cpuSeconds(clockid_t clock) {
-    timespec t;
-    clock_gettime(clock, &t);
-    return t.tv_sec + t.tv_nsec * 1e-9;
-}
 
 }  // namespace
 
@@ -58,8 +52,8 @@ int measureSteadyFrames(const platform::HiddenGlWindow& window, SceneState& scen
     const float sceneStart = state.clock.elapsedTime;
     // The first frame's time runs from the clock's reading in the last warm-up frame.
     const std::uint64_t sceneClockStart = state.clock.lastTimeStamp;
-    const double threadStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-    const double processStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double threadStart = platform::threadCpuSeconds();
+    const double processStart = platform::processCpuSeconds();
     const std::uint64_t wallStart = nanoseconds();
     std::uint64_t frameStart = wallStart;
     for (long frame = 0; frame < count; ++frame) {
@@ -74,8 +68,8 @@ int measureSteadyFrames(const platform::HiddenGlWindow& window, SceneState& scen
     const std::uint64_t wallEnd = nanoseconds();
     const double wall = (wallEnd - wallStart) * 1e-9;
     const double sceneWall = (wallEnd - sceneClockStart) * 1e-9;
-    const double thread = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
-    const double process = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
+    const double thread = platform::threadCpuSeconds() - threadStart;
+    const double process = platform::processCpuSeconds() - processStart;
     const double sceneSeconds = state.clock.elapsedTime - sceneStart;
 
     std::printf("frames %ld, from %.2f s of scene time on (steady state)\n", count, sceneStart);

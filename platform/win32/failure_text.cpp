@@ -1,6 +1,5 @@
-// The reason a context could not be made, kept for the message that says so.
-#include "platform/wgl.h"
-
+// The system's reasons in words: the thread's last error, and why a context could not be made,
+// kept for the message that says so.
 #include "platform/win32/win32_backend.h"
 
 namespace {
