@@ -28,12 +28,6 @@ Launch inBin(const std::string& program, std::vector<std::string> args) {
     return launch;
 }
 
-long countOf(const std::string& text, const std::string& what) {
-    long n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
 long lines(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
 
 TEST(CommandLine, HelpPrintsUsageAnythingElseRefused) {
@@ -176,10 +170,7 @@ TEST(CommandLine, WindowLeavesTheDisplayModeAlone) {
     Program gobo(Program::Environment{}, "", {"--window"});
     const std::vector<Window> windows = x.waitForWindows("OpenGL", 30s);
     ASSERT_EQ(windows.size(), 1u);
-    const auto drawn = Clock::now() + 30s;
-    while (countOf(gobo.log(), "view ") < 3 && Clock::now() < drawn)
-        std::this_thread::sleep_for(50ms);
-    ASSERT_GE(countOf(gobo.log(), "view "), 3) << "it draws";
+    ASSERT_TRUE(gobo.waitForFrames(3)) << "it draws";
     const XServer::Geometry g = x.geometry(windows[0]);
     EXPECT_EQ(g.x, 0);
     EXPECT_EQ(g.y, 0);

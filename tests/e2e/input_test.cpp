@@ -8,6 +8,7 @@
 // mode, the desktop's, so "full screen" here is the border-less window at the top left in that
 // mode: the selection picks the desktop's mode and no switch happens, and what the tests can
 // tell full screen and a window apart by is the program's behaviour (Escape, the cursor).
+#include "tests/e2e/screen_pixels.h"
 #include "tests/e2e/x_program.h"
 
 #include <gtest/gtest.h>
@@ -24,48 +25,6 @@ namespace {
 
 using namespace e2e;
 using namespace std::chrono_literals;
-
-// ---- the frame's camera, from the view matrix (column-major) -------------------------------
-
-struct Vec {
-    double x, y, z;
-};
-
-double dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-double length(const Vec& a) { return std::sqrt(dot(a, a)); }
-
-struct View {
-    float m[16];
-
-    // The view is a rotation (with the z mirror) R and then the translation by minus the
-    // camera's position p, so its last column is -R p and p = -R^T t.
-    Vec position() const {
-        double p[3];
-        for (int c = 0; c < 3; ++c)
-            p[c] = -(m[4 * c] * m[12] + m[4 * c + 1] * m[13] + m[4 * c + 2] * m[14]);
-        return Vec{p[0], p[1], p[2]};
-    }
-    // Where the camera looks: minus its back axis (m2, m6, m10).
-    Vec forward() const { return Vec{-m[2], -m[6], -m[10]}; }
-    // Degrees below the horizon.
-    double pitch() const { return std::asin(-forward().y) * 180 / M_PI; }
-};
-
-// Degrees the view turned to the right from a to b, about the vertical axis.
-double yawTurn(const View& from, const View& to) {
-    const Vec a = from.forward(), b = to.forward();
-    return -std::atan2(a.x * b.z - a.z * b.x, a.x * b.x + a.z * b.z) * 180 / M_PI;
-}
-
-// The camera of the last frame drawn.
-bool lastView(const std::string& log, View& view) {
-    const size_t at = log.rfind("view ");
-    if (at == std::string::npos) return false;
-    std::istringstream line(log.substr(at + 5, log.find('\n', at) - at - 5));
-    for (float& v : view.m)
-        if (!(line >> v)) return false;
-    return true;
-}
 
 // ---- driving it ----------------------------------------------------------------------------
 
@@ -119,9 +78,9 @@ protected:
     }
 
     View currentView() {
-        View v{};
-        EXPECT_TRUE(lastView(gobo.log(), v)) << gobo.log().substr(0, 400);
-        return v;
+        const std::optional<View> v = gobo.lastView();
+        EXPECT_TRUE(v.has_value()) << gobo.log().substr(0, 400);
+        return v.value_or(View{});
     }
 
     void expectExitZero() {
@@ -135,20 +94,6 @@ protected:
     Program gobo{Program::Environment{}};
     Window window = 0;
 };
-
-int countPixels(const std::vector<unsigned long>& px, int width, int x0, int y0, int x1, int y1,
-                bool (*test)(unsigned long)) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            if (test(px[static_cast<size_t>(y) * width + x])) ++n;
-    return n;
-}
-
-bool isBlack(unsigned long p) { return (p & 0xFFFFFF) == 0; }
-bool isBright(unsigned long p) {
-    return ((p >> 16) & 0xFF) >= 160 && ((p >> 8) & 0xFF) >= 160 && (p & 0xFF) >= 160;
-}
 
 // ---- tests ---------------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 // gobo runs from <build>/bin (so ../Textures is <build>/Textures) with sdl_observer preloaded,
 // which notes each message box and counts buffer swaps. The window's state is read with Xlib.
 #include "tests/e2e/x_program.h"
+#include "tests/e2e/xvfb_server.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,12 +63,6 @@ bool waitUntilDrawn(XServer& x, Window box) {
         std::this_thread::sleep_for(20ms);
     }
     return false;
-}
-
-int countOf(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
 }
 
 // ---- the driver under an extension override ------------------------------------------------
@@ -173,112 +166,6 @@ std::string fileText(const std::string& path) {
     text << in.rdbuf();
     return text.str();
 }
-
-// ---- a server of the test's own -------------------------------------------------------------
-
-// An Xvfb started for one test, without access control (the run's authority file has no cookie
-// for it), on a display number of a range of its own: other test runs on the machine start
-// servers too. It is told from any other server by its screen's odd size. Killed at the end.
-class OwnXvfb {
-public:
-    static constexpr int width = 1152, height = 872;
-
-    OwnXvfb() {
-        const int first = 400 + static_cast<int>(getpid() % 200);
-        for (int n = first; n < first + 20 && m_display.empty(); ++n) {
-            if (access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) == 0) continue;
-            if (start(n)) m_display = ":" + std::to_string(n);
-        }
-    }
-    ~OwnXvfb() { stop(); }
-
-    // Empty when no server could be started.
-    const std::string& display() const { return m_display; }
-
-    // Ends the server as a crash would: at once, with no clean-up of its own. Its lock file and
-    // socket, which it would have removed, are removed here.
-    void crash() {
-        if (m_pid <= 0) return;
-        ::kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
-        removeLeftovers();
-        m_pid = -1;
-    }
-
-    // Ends the server the ordinary way, which removes its lock file and socket.
-    void stop() {
-        if (m_pid <= 0) return;
-        ::kill(m_pid, SIGTERM);
-        for (const auto end = Clock::now() + 20s; Clock::now() < end;) {
-            if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
-                m_pid = -1;
-                removeLeftovers();  // nothing, unless it was stopped before it was up
-                return;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        crash();
-    }
-
-private:
-    // The server's lock file and socket, if they are still there and the lock is its own.
-    void removeLeftovers() {
-        if (m_number < 0) return;
-        const std::string lock = "/tmp/.X" + std::to_string(m_number) + "-lock";
-        std::ifstream in(lock);
-        long owner = 0;
-        if (!(in >> owner) || owner != m_serverPid) return;
-        std::remove(lock.c_str());
-        std::remove(("/tmp/.X11-unix/X" + std::to_string(m_number)).c_str());
-    }
-
-    bool start(int n) {
-        const std::string name = ":" + std::to_string(n);
-        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        m_pid = fork();
-        if (m_pid == 0) {
-            // A test run that is killed (a time-out) takes its server with it.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            const int null = open("/dev/null", O_WRONLY);
-            if (null >= 0) dup2(null, STDERR_FILENO);
-            execlp("Xvfb",
-                   "Xvfb",
-                   name.c_str(),
-                   "-screen",
-                   "0",
-                   screen.c_str(),
-                   "-ac",
-                   "-noreset",
-                   "-nolisten",
-                   "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        m_number = n;
-        m_serverPid = m_pid;
-        for (auto end = Clock::now() + 30s; Clock::now() < end;) {
-            if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {  // the number was taken
-                m_pid = -1;
-                return false;
-            }
-            if (Display* d = XOpenDisplay(name.c_str())) {
-                const bool ours = DisplayWidth(d, DefaultScreen(d)) == width &&
-                                  DisplayHeight(d, DefaultScreen(d)) == height;
-                XCloseDisplay(d);
-                if (ours) return true;
-                break;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        stop();
-        return false;
-    }
-
-    pid_t m_pid = -1;
-    long m_serverPid = -1;
-    int m_number = -1;
-    std::string m_display;
-};
 
 // ---- tests ---------------------------------------------------------------------------------
 
@@ -472,7 +359,7 @@ TEST(Program, ABoxThatCannotOpenSaysItsTextOnStderr) {
 }
 
 TEST(Program, EndsAtOnceWithStatusOneWhenItsXServerDies) {
-    OwnXvfb server;
+    XvfbServer server(1152, 872);
     ASSERT_FALSE(server.display().empty()) << "Xvfb started";
     const std::string errors = binDir + "/e2e-stderr-" + std::to_string(getpid()) + ".log";
     Program gobo(Program::Environment{{"DISPLAY", server.display()}}, errors);
@@ -482,10 +369,7 @@ TEST(Program, EndsAtOnceWithStatusOneWhenItsXServerDies) {
         ASSERT_NE(x.display(), nullptr);
         ASSERT_EQ(x.waitForWindows("OpenGL", 30s).size(), 1u);
     }
-    const auto end = Clock::now() + 30s;
-    while (countOf(gobo.log(), "view ") < 5 && Clock::now() < end && !gobo.waitForExit(1ms))
-        ;
-    ASSERT_GE(countOf(gobo.log(), "view "), 5) << "frames are drawn";
+    ASSERT_TRUE(gobo.waitForFrames(5)) << "frames are drawn";
 
     server.crash();
     const std::optional<int> status = gobo.waitForExit(2s);
