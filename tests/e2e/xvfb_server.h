@@ -4,12 +4,11 @@
 // picks the first free display number itself and says which once it accepts connections
 // (-displayfd), so servers of other tests and runs on the machine are never in its way. Ended
 // when the object goes, and with the test's process if that is killed first (a time-out): no
-// server, lock file or socket outlives the test.
+// server or socket outlives the test.
 #pragma once
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -17,6 +16,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,8 +35,8 @@ public:
     // ":N", or empty when no server could be started.
     const std::string& display() const { return m_display; }
 
-    // Ends the server the ordinary way, which removes its lock file and socket; one that has not
-    // ended within 20 s is crashed.
+    // Ends the server the ordinary way, which removes its socket; one that has not ended within
+    // 20 s is crashed.
     void stop() {
         if (m_pid <= 0) return;
         kill(m_pid, SIGTERM);
@@ -51,8 +52,8 @@ public:
         crash();
     }
 
-    // Ends the server as a crash would: at once, with no clean-up of its own. Its lock file and
-    // socket, which it would have removed, are removed here.
+    // Ends the server as a crash would: at once, with no clean-up of its own. Its socket, which
+    // it would have removed, is removed here.
     void crash() {
         if (m_pid <= 0) return;
         kill(m_pid, SIGKILL);
@@ -71,7 +72,7 @@ private:
         m_pid = fork();
         if (m_pid == 0) {
             // Told to end when the test's process does, as stop() would: the server then removes
-            // its lock file and socket itself. A test gone before the request was made cannot
+            // its socket itself. A test gone before the request was made cannot
             // send it.
             prctl(PR_SET_PDEATHSIG, SIGTERM);
             if (getppid() != test) _exit(127);
@@ -95,7 +96,6 @@ private:
             _exit(127);
         }
         close(fds[1]);
-        m_serverPid = m_pid;
         // A loaded machine can take seconds to start a server; wait for it, not for a time.
         std::string number;
         pollfd ready{fds[0], POLLIN, 0};
@@ -115,19 +115,21 @@ private:
         m_display = ":" + std::to_string(m_number);
     }
 
-    // The server's lock file and socket, if they are still there and the lock is its own.
+    // The socket a crash leaves, unless another server answers on it by now (a server started
+    // with -displayfd keeps no lock file).
     void removeLeftovers() {
         if (m_number < 0) return;
-        const std::string lock = "/tmp/.X" + std::to_string(m_number) + "-lock";
-        std::ifstream in(lock);
-        long owner = 0;
-        if (!(in >> owner) || owner != m_serverPid) return;
-        std::remove(lock.c_str());
-        std::remove(("/tmp/.X11-unix/X" + std::to_string(m_number)).c_str());
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "/tmp/.X11-unix/X%d", m_number);
+        const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool answered =
+            s >= 0 && connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        if (s >= 0) close(s);
+        if (!answered) std::remove(address.sun_path);
     }
 
     pid_t m_pid = -1;
-    long m_serverPid = -1;
     int m_number = -1;
     std::string m_display;
 };
