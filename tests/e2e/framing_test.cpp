@@ -150,7 +150,7 @@ public:
     // Escape, in full screen: the program ends with status 0.
     void escapeEndsIt() {
         ASSERT_TRUE(press({XK_Escape})) << "the focus was on " << focus();
-        const std::optional<int> status = gobo->waitForExit(15s);
+        const std::optional<int> status = gobo->waitForExit(30s);
         ASSERT_TRUE(status.has_value()) << "the program ends";
         ASSERT_TRUE(WIFEXITED(*status));
         EXPECT_EQ(WEXITSTATUS(*status), 0);

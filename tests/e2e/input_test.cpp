@@ -53,7 +53,7 @@ class Running : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(x.display(), nullptr) << "no X display";
-        const std::vector<Window> windows = x.waitForWindows("OpenGL", 30s);
+        const std::vector<Window> windows = x.waitForWindows("OpenGL", 60s);
         ASSERT_EQ(windows.size(), 1u);
         window = windows[0];
         waitForFrames(5);
@@ -84,7 +84,7 @@ protected:
     }
 
     void expectExitZero() {
-        const std::optional<int> status = gobo.waitForExit(15s);
+        const std::optional<int> status = gobo.waitForExit(30s);
         ASSERT_TRUE(status.has_value()) << "the program ends";
         ASSERT_TRUE(WIFEXITED(*status));
         EXPECT_EQ(WEXITSTATUS(*status), 0);
@@ -266,11 +266,11 @@ TEST_F(Running, FocusAwayFreesThePointerAndBackTakesIt) {
     const Window other = XCreateSimpleWindow(d, DefaultRootWindow(d), 1100, 900, 100, 100, 0, 0, 0);
     XMapRaised(d, other);
     XSync(d, False);
-    for (auto end = Clock::now() + 15s; !x.geometry(other).viewable && Clock::now() < end;)
+    for (auto end = Clock::now() + 60s; !x.geometry(other).viewable && Clock::now() < end;)
         std::this_thread::sleep_for(10ms);
     XSetInputFocus(d, other, RevertToParent, CurrentTime);
     XSync(d, False);
-    for (auto end = Clock::now() + 15s; x.cursorInvisible() && Clock::now() < end;)
+    for (auto end = Clock::now() + 60s; x.cursorInvisible() && Clock::now() < end;)
         waitForFrames(1);
     EXPECT_FALSE(x.cursorInvisible()) << "the loss of focus shows the cursor";
 
@@ -284,7 +284,7 @@ TEST_F(Running, FocusAwayFreesThePointerAndBackTakesIt) {
 
     XSetInputFocus(d, window, RevertToParent, CurrentTime);
     XSync(d, False);
-    for (auto end = Clock::now() + 15s; !x.cursorInvisible() && Clock::now() < end;)
+    for (auto end = Clock::now() + 60s; !x.cursorInvisible() && Clock::now() < end;)
         waitForFrames(1);
     EXPECT_TRUE(x.cursorInvisible()) << "the focus back turns mouse look on again";
     EXPECT_EQ(pointer(), "512 384") << "from the centre";

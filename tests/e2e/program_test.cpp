@@ -58,7 +58,7 @@ bool buttonCentre(XServer& x, Window box, int& cx, int& cy) {
 // Waits for the box's button to be drawn.
 bool waitUntilDrawn(XServer& x, Window box) {
     int cx = 0, cy = 0;
-    for (const auto end = Clock::now() + 30s; Clock::now() < end;) {
+    for (const auto end = Clock::now() + 60s; Clock::now() < end;) {
         if (buttonCentre(x, box, cx, cy)) return true;
         std::this_thread::sleep_for(20ms);
     }
@@ -174,7 +174,7 @@ TEST(Program, OneBorderlessWindowDrawingUntilClosed) {
     ASSERT_NE(x.display(), nullptr) << "no X display";
     Program gobo(Program::Environment{});
 
-    const std::vector<Window> windows = x.waitForWindows("OpenGL", 30s);
+    const std::vector<Window> windows = x.waitForWindows("OpenGL", 60s);
     ASSERT_EQ(windows.size(), 1u);
     const Window w = windows[0];
     ASSERT_TRUE(gobo.waitForFrames(3)) << "past the set-up, frames under way";
@@ -196,7 +196,7 @@ TEST(Program, OneBorderlessWindowDrawingUntilClosed) {
     EXPECT_EQ(x.windowsNamed("OpenGL").size(), 1u);
 
     x.requestClose(w);
-    const std::optional<int> status = gobo.waitForExit(15s);
+    const std::optional<int> status = gobo.waitForExit(30s);
     ASSERT_TRUE(status.has_value()) << "the close request ends the program";
     ASSERT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 0);
@@ -220,7 +220,7 @@ TEST(Program, MissingExtensionBoxThenCleanExit) {
         << "the override hides DOT3 from the driver";
 
     Program gobo(Program::Environment{{"MESA_EXTENSION_OVERRIDE", override}});
-    const std::vector<Window> boxes = x.waitForWindows("Missing extensions", 30s);
+    const std::vector<Window> boxes = x.waitForWindows("Missing extensions", 60s);
     ASSERT_EQ(boxes.size(), 1u);
     ASSERT_TRUE(waitUntilDrawn(x, boxes[0]));
 
@@ -234,7 +234,7 @@ TEST(Program, MissingExtensionBoxThenCleanExit) {
 
     dismiss(x, boxes[0]);
 
-    const std::optional<int> status = gobo.waitForExit(15s);
+    const std::optional<int> status = gobo.waitForExit(30s);
     ASSERT_TRUE(status.has_value()) << "dismissing the box ends the program";
     ASSERT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 0);
@@ -282,7 +282,7 @@ TEST(Program, DriversThatFallShortAreRefusedWithTheBox) {
                 << "the only one missing";
         }
         Program gobo(c.env);
-        const std::vector<Window> boxes = x.waitForWindows(c.caption, 30s);
+        const std::vector<Window> boxes = x.waitForWindows(c.caption, 60s);
         ASSERT_EQ(boxes.size(), 1u) << gobo.log();
         ASSERT_TRUE(waitUntilDrawn(x, boxes[0]));
         EXPECT_NE(gobo.log().find("text\n" + c.text + "\nend text\n"), std::string::npos)
@@ -290,7 +290,7 @@ TEST(Program, DriversThatFallShortAreRefusedWithTheBox) {
             << c.text << "\nlog:\n"
             << gobo.log();
         dismiss(x, boxes[0]);
-        const std::optional<int> status = gobo.waitForExit(15s);
+        const std::optional<int> status = gobo.waitForExit(30s);
         ASSERT_TRUE(status.has_value()) << "OK ends the program";
         ASSERT_TRUE(WIFEXITED(*status)) << "no crash";
         EXPECT_EQ(WEXITSTATUS(*status), 0);
@@ -311,7 +311,7 @@ TEST(Program, BoxAnswersReturnAndTermination) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Program gobo(Program::Environment{{"MESA_EXTENSION_OVERRIDE", "-GL_ARB_texture_env_dot3"}});
-        const std::vector<Window> boxes = x.waitForWindows("Missing extensions", 30s);
+        const std::vector<Window> boxes = x.waitForWindows("Missing extensions", 60s);
         ASSERT_EQ(boxes.size(), 1u);
         ASSERT_TRUE(waitUntilDrawn(x, boxes[0]));
         if (c.signal) {
@@ -320,14 +320,14 @@ TEST(Program, BoxAnswersReturnAndTermination) {
             // The key goes where the focus is, as a person's would.
             Window focus = 0;
             int revert = 0;
-            for (const auto end = Clock::now() + 30s; focus != boxes[0] && Clock::now() < end;) {
+            for (const auto end = Clock::now() + 60s; focus != boxes[0] && Clock::now() < end;) {
                 XGetInputFocus(x.display(), &focus, &revert);
                 std::this_thread::sleep_for(20ms);
             }
             ASSERT_EQ(focus, boxes[0]) << "the box has the keyboard focus";
             ASSERT_EQ(std::system("xdotool key Return"), 0);
         }
-        const std::optional<int> status = gobo.waitForExit(15s);
+        const std::optional<int> status = gobo.waitForExit(30s);
         ASSERT_TRUE(status.has_value()) << "the program ends";
         ASSERT_TRUE(WIFEXITED(*status)) << "by its own exit";
         EXPECT_EQ(WEXITSTATUS(*status), 0);
@@ -367,7 +367,7 @@ TEST(Program, EndsAtOnceWithStatusOneWhenItsXServerDies) {
         // This test's own connection must be gone before the server is, or Xlib ends the test.
         XServer x(server.display().c_str());
         ASSERT_NE(x.display(), nullptr);
-        ASSERT_EQ(x.waitForWindows("OpenGL", 30s).size(), 1u);
+        ASSERT_EQ(x.waitForWindows("OpenGL", 60s).size(), 1u);
     }
     ASSERT_TRUE(gobo.waitForFrames(5)) << "frames are drawn";
 

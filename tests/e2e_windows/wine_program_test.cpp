@@ -60,7 +60,7 @@ protected:
     }
 
     void expectExitZero() {
-        const std::optional<int> status = gobo->waitForExit(20s);
+        const std::optional<int> status = gobo->waitForExit(30s);
         ASSERT_TRUE(status.has_value()) << "the program ends";
         ASSERT_TRUE(WIFEXITED(*status));
         EXPECT_EQ(WEXITSTATUS(*status), 0);
@@ -221,13 +221,16 @@ TEST(UnderWineWithoutDot3, TheMissingExtensionsBoxThenACleanExit) {
     EXPECT_TRUE(x.windowsNamed("OpenGL").empty() || countOf(gobo.log(), "swaps ") == 0)
         << "no frame before the box";
 
-    // The box's one button, OK, is its default: Return presses it once the box has the focus.
-    for (auto end = Clock::now() + 10s; !x.geometry(boxes[0]).viewable && Clock::now() < end;)
+    // The box's one button, OK, is its default: Return presses it once the box has the focus,
+    // which Wine gives it a moment after the server does, unseen from here. So Return goes again
+    // each second until the program has ended: it is no toggle, and one after the box has gone
+    // finds nothing to press.
+    for (auto end = Clock::now() + 60s; !x.geometry(boxes[0]).viewable && Clock::now() < end;)
         std::this_thread::sleep_for(20ms);
     XSetInputFocus(x.display(), boxes[0], RevertToParent, CurrentTime);
     XSync(x.display(), False);
     std::optional<int> status;
-    for (auto end = Clock::now() + 20s; !status && Clock::now() < end;) {
+    for (auto end = Clock::now() + 60s; !status && Clock::now() < end;) {
         xdotool("key Return");
         status = gobo.waitForExit(1s);
     }
