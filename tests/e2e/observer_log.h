@@ -84,7 +84,7 @@ public:
     // Frames drawn so far: each notes its camera view.
     int frames() const { return countOf(text(), "view "); }
 
-    // Whether SDL gave the program's window the keyboard, as of the last frame drawn.
+    // Whether SDL gave the program's window the keyboard, as of the last events it read.
     bool hasKeyboard() const {
         const std::string log = text();
         const size_t on = log.rfind("keyboard on"), off = log.rfind("keyboard off");

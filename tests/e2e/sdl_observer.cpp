@@ -47,22 +47,18 @@ extern "C" int SDL_GetNumDisplayModes(int displayIndex) {
     return real(displayIndex);
 }
 
-// SDL takes the keyboard for a window a moment after the X server gives it the focus; a key
-// read before has no window and the program drops it. "keyboard on" and "keyboard off" note the
-// changes, as they stand at the swap that follows the frame's events.
 extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
     notes.swapped();
     using Fn = void (*)(SDL_Window*);
     static Fn real = next<Fn>("SDL_GL_SwapWindow");
     real(window);
-    const bool now = SDL_GetKeyboardFocus() != nullptr;
-    if (now == keyboard) return;
-    keyboard = now;
-    notes.note("keyboard %s", now ? "on" : "off");
 }
 
 // "key down <scancode> window <id>" (or "key up"), for each key event as the program reads it:
-// window 0 is a key that came when SDL had not given the keyboard to a window.
+// window 0 is a key that came when SDL had not given the keyboard to a window, which SDL does a
+// moment after the X server gives the window the focus; the program drops such a key. "keyboard
+// on" and "keyboard off" note SDL's keyboard as it changes, once the program has read all the
+// events there were (SDL takes the focus as it reads them): before the frame's view is noted.
 extern "C" int SDL_PollEvent(SDL_Event* event) {
     using Fn = int (*)(SDL_Event*);
     static Fn real = next<Fn>("SDL_PollEvent");
@@ -72,6 +68,11 @@ extern "C" int SDL_PollEvent(SDL_Event* event) {
                    event->type == SDL_KEYDOWN ? "down" : "up",
                    static_cast<int>(event->key.keysym.scancode),
                    event->key.windowID);
+    if (!got) {
+        const bool now = SDL_GetKeyboardFocus() != nullptr;
+        if (now != keyboard) notes.note("keyboard %s", now ? "on" : "off");
+        keyboard = now;
+    }
     return got;
 }
 

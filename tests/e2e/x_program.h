@@ -53,10 +53,10 @@ inline ::testing::AssertionResult pressKeys(XServer& x, Program& program, Window
             return ::testing::AssertionFailure() << "the keys never went to the program's window";
     }
     // SDL's keyboard as it stands once the program has read the events of the focus just seen:
-    // noted at the swap of the second frame from now, which read its events after the first
-    // noted its view (and is itself noted before the third's view).
+    // the second frame from now read its events after the first noted its view, and its own
+    // view is noted after its keyboard.
     const int seen = program.framesDrawn();
-    while (program.framesDrawn() < seen + 3 || !program.hasKeyboard()) {
+    while (program.framesDrawn() < seen + 2 || !program.hasKeyboard()) {
         if (Clock::now() >= end || program.waitForExit(5ms))
             return ::testing::AssertionFailure() << "SDL never gave the window the keyboard";
     }
