@@ -15,18 +15,23 @@ void CMainFrame::OnSysKeyDown(UINT nChar, UINT, UINT nFlags) {
         m_fullScreen = false;
     } else {
         // Entering: the window moves first, then the mode switches; then the window covers the
-        // screen in the mode that is in force, which only the switch decides.
+        // screen in the mode that is in force, which only the switch decides. A switch the
+        // display refused leaves it in its window, as it was.
         MoveWindow(0, 0, m_width, m_height, TRUE);
-        SetFullScreenMode(m_width, m_height, static_cast<unsigned>(m_bits), m_refreshRate);
-        const RECT screen = ScreenRect();
-        m_centerX = (screen.left + screen.right) / 2;
-        m_centerY = (screen.top + screen.bottom) / 2;
-        MoveWindow(&screen, TRUE);
-        if (!m_mouseCaptured) {
-            m_mouseCaptured = true;
-            ShowCursor(FALSE);
+        LONG refusal = DISP_CHANGE_SUCCESSFUL;
+        SetFullScreenMode(
+            m_width, m_height, static_cast<unsigned>(m_bits), m_refreshRate, &refusal);
+        if (refusal != DISP_CHANGE_SUCCESSFUL) {
+            ReportRefusedSwitch(m_width, m_height, refusal);
+            MoveToWindowRect();
+        } else {
+            CoverScreen();
+            if (!m_mouseCaptured) {
+                m_mouseCaptured = true;
+                ShowCursor(FALSE);
+            }
+            m_fullScreen = true;
         }
-        m_fullScreen = true;
     }
     // Either way the centre moved; mouse look measures the next move from the new one.
     if (m_mouseCaptured) SetCursorPos(m_centerX, m_centerY);
@@ -60,6 +65,24 @@ void CMainFrame::OnSetFocus(CWnd*) {
     m_mouseCaptured = true;
     ShowCursor(FALSE);
     SetCursorPos(m_centerX, m_centerY);
+}
+
+// Windows tells every top-level window after a mode change, the program's own included; the mode
+// may also change under it (another program, a display reconfigured). Only full screen follows.
+void CMainFrame::OnDisplayChange(UINT, int, int) {
+    if (!m_fullScreen) return;
+    const int oldX = m_centerX, oldY = m_centerY;
+    CoverScreen();
+    // Mouse look measures the next move from the new centre.
+    if (m_mouseCaptured && (m_centerX != oldX || m_centerY != oldY))
+        SetCursorPos(m_centerX, m_centerY);
+}
+
+void CMainFrame::CoverScreen() {
+    const RECT screen = ScreenRect();
+    m_centerX = (screen.left + screen.right) / 2;
+    m_centerY = (screen.top + screen.bottom) / 2;
+    MoveWindow(&screen, TRUE);
 }
 
 void CMainFrame::MoveToWindowRect() {

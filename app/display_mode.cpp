@@ -4,6 +4,7 @@
 #include "platform/user.h"
 
 #include <cstdint>
+#include <cstdio>
 
 namespace {
 
@@ -89,16 +90,26 @@ void SelectDisplayMode(DisplayModeList& candidates, int width, int height, unsig
     selectClosest(candidates, refreshRate, frequencyOf);
 }
 
-bool SetFullScreenMode(int width, int height, unsigned bits, int refreshRate) {
+bool SetFullScreenMode(int width, int height, unsigned bits, int refreshRate, LONG* refusal) {
     DisplayModeList candidates;
     enumerateModes(candidates);
     SelectDisplayMode(candidates, width, height, bits, refreshRate);
     // The record goes to the switch as the enumeration filled it, with all of its fields.
-    const bool switched =
-        candidates.elementCount > 0 &&
-        ChangeDisplaySettings(candidates.elements[0], CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL;
+    const LONG result = candidates.elementCount > 0
+                            ? ChangeDisplaySettings(candidates.elements[0], CDS_FULLSCREEN)
+                            : DISP_CHANGE_SUCCESSFUL;
+    const bool switched = candidates.elementCount > 0 && result == DISP_CHANGE_SUCCESSFUL;
+    if (refusal) *refusal = result;
     for (int i = 0; i < candidates.elementCount; ++i) delete candidates.elements[i];
     return switched;
+}
+
+void ReportRefusedSwitch(int width, int height, LONG refusal) {
+    std::fprintf(stderr,
+                 "gobo: the display did not switch to %d x %d (%s); staying in a window\n",
+                 width,
+                 height,
+                 ChangeDisplaySettingsFailure(refusal));
 }
 
 bool RestoreDisplayMode() {

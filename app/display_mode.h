@@ -8,8 +8,12 @@
 typedef GrowableArray<DEVMODE*> DisplayModeList;
 
 // Switches to the available mode that best matches the wanted depth, size and refresh rate;
-// true when the display was switched.
-bool SetFullScreenMode(int width, int height, unsigned bits, int refreshRate);
+// true when the display was switched. When a mode was found and the display refused it,
+// *refusal is what ChangeDisplaySettings gave (DISP_CHANGE_SUCCESSFUL otherwise).
+bool SetFullScreenMode(int width, int height, unsigned bits, int refreshRate,
+                       LONG* refusal = nullptr);
+// The line that says why the display did not switch, for the standard error stream.
+void ReportRefusedSwitch(int width, int height, LONG refusal);
 // Returns to the desktop's mode; always true.
 bool RestoreDisplayMode();
 

@@ -59,8 +59,12 @@ BOOL CMainApp::InitInstance() {
     return TRUE;
 }
 
-// Always TRUE, so that idle processing never ends and frames follow each other without pause.
+// TRUE while the window can be seen, so that frames follow each other without pause. A window
+// minimised (or hidden) is not drawn: FALSE lets the loop wait for the next message, which the
+// window's return brings, instead of drawing flat out what nobody sees.
 BOOL CMainApp::OnIdle(LONG) {
-    static_cast<CMainFrame*>(m_pMainWnd)->RenderFrame();
+    CMainFrame* frame = static_cast<CMainFrame*>(m_pMainWnd);
+    if (!frame->IsWindowVisible() || frame->IsIconic()) return FALSE;
+    frame->RenderFrame();
     return TRUE;
 }

@@ -24,6 +24,7 @@ ON_WM_LBUTTONUP()
 ON_WM_MOUSEMOVE()
 ON_WM_KILLFOCUS()
 ON_WM_SETFOCUS()
+ON_WM_DISPLAYCHANGE()
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() : CMainFrame(FullScreen) {}
@@ -49,15 +50,17 @@ CMainFrame::CMainFrame(Start start, int samples)
       m_clockFrequency(0),
       m_samples(samples),
       m_focusReleasedMouse(false) {
-    // The result does not matter: a refused switch leaves the desktop mode, and the window
-    // covers the screen in that mode all the same.
+    // Without a mode that fits, the window covers the screen in the desktop's mode all the same;
+    // a switch the display refused leaves the program in a window, and it says why.
     RECT rect = m_windowRect;
-    if (start == FullScreen) {
-        SetFullScreenMode(m_width, m_height, m_bits, m_refreshRate);
+    LONG refusal = DISP_CHANGE_SUCCESSFUL;
+    if (start == FullScreen) SetFullScreenMode(m_width, m_height, m_bits, m_refreshRate, &refusal);
+    if (start == FullScreen && refusal == DISP_CHANGE_SUCCESSFUL) {
         rect = ScreenRect();
         m_centerX = (rect.left + rect.right) / 2;
         m_centerY = (rect.top + rect.bottom) / 2;
     } else {
+        if (refusal != DISP_CHANGE_SUCCESSFUL) ReportRefusedSwitch(m_width, m_height, refusal);
         m_fullScreen = false;
     }
     SetCursorPos(m_centerX, m_centerY);

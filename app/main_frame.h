@@ -60,6 +60,9 @@ public:
     void OnMouseMove(UINT nFlags, CPoint point);
     void OnKillFocus(CWnd* pNewWnd);
     void OnSetFocus(CWnd* pOldWnd);
+    // Another program (or the display itself) changed the mode: full screen covers the screen
+    // in the new one.
+    void OnDisplayChange(UINT nImageDepth, int cxScreen, int cyScreen);
 
 private:
     // The window at m_windowRect, and mouse look's centre at its middle: where leaving full
@@ -69,6 +72,8 @@ private:
     // whatever the mode switch managed. The picture keeps its shape inside it (the scene's
     // viewport).
     RECT ScreenRect();
+    // Full screen over the whole screen in the mode in force, mouse look's centre in its middle.
+    void CoverScreen();
 
     DECLARE_MESSAGE_MAP()
 };

@@ -6,6 +6,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& path = fuzz::input_path(data, size);
-    if (!fuzz::jpeg_library_takes(path)) return 0;
+    if (!fuzz::jpeg_library_takes(path, fuzz::readerHeapLimit)) return 0;
     return fuzz::run(read_jpeg, data, size);
 }

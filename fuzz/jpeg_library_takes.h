@@ -2,10 +2,15 @@
 // read_jpeg leaves fatal library errors to the standard error manager, which prints the
 // library's message and ends the program with status 1: that is what the program must do, and
 // to libFuzzer it would be a finding on every damaged input. So a target first puts each input
-// through the same library calls on the same file with an error manager that returns instead.
-// Only the inputs the library takes without a fatal error reach read_jpeg, and for those an exit
-// is a real finding again. The library is deterministic, so the two runs see the same errors;
-// both the library and read_jpeg are fuzzed on every input.
+// through the same library calls on the same file, with the same scale and memory bound, with an
+// error manager that returns instead. Only the inputs the library takes without a fatal error
+// reach read_jpeg, and for those an exit is a real finding again. The library is deterministic,
+// so the two runs see the same errors; both the library and read_jpeg are fuzzed on every input.
+//
+// The first run decodes every picture read_jpeg's malloc could be granted under the heap limit
+// the target runs with (its ASan max_allocation_size_mb): above it read_jpeg's malloc fails and
+// it returns before decoding a scanline, but below it a picture the first run skipped would reach
+// a fatal error the first run never saw.
 
 #include <csetjmp>
 #include <cstdio>
@@ -15,6 +20,7 @@
 #include <jpeglib.h>
 
 #include "image/byte_cursor.h"
+#include "image/texture_budget.h"
 
 namespace fuzz {
 
@@ -29,11 +35,11 @@ struct ReturningErrors {
 
 inline void keep_quiet(j_common_ptr, int) {}
 
-// The largest output buffer the fuzzing heap grants (scripts/fuzz: max_allocation_size_mb=64);
-// above it read_jpeg's malloc fails and it returns before decoding a scanline.
-constexpr size_t fuzzHeapLimit = size_t(64) << 20;
+// The largest buffer the fuzzing heap grants the readers' targets (scripts/fuzz:
+// max_allocation_size_mb=64); texture_fuzz runs with the buffer cap itself.
+constexpr size_t readerHeapLimit = size_t(64) << 20;
 
-inline bool jpeg_library_takes(const std::string& path) {
+inline bool jpeg_library_takes(const std::string& path, size_t heapLimit) {
     FILE* file = fopen(path.c_str(), "rb");
     if (!file) return false;
     jpeg_decompress_struct decoder;
@@ -50,13 +56,16 @@ inline bool jpeg_library_takes(const std::string& path) {
     }
     jpeg_stdio_src(&decoder, file);
     jpeg_read_header(&decoder, TRUE);
+    decoder.scale_num = 1;
+    decoder.scale_denom = texture_decode_scale(decoder.image_width, decoder.image_height);
+    decoder.mem->max_memory_to_use = long(TEXTURE_BUDGET_BYTES);
     jpeg_start_decompress(&decoder);
     size_t size = 0;
     int components = decoder.output_components;
     bool decodes =
         components >= 1 && components <= 4 &&
         image_bytes(decoder.output_width, decoder.output_height, uint32_t(components), &size) &&
-        size <= fuzzHeapLimit;
+        size <= heapLimit;
     if (decodes) {
         row.resize(size_t(decoder.output_width) * size_t(components));
         JSAMPROW rows[1] = {row.data()};

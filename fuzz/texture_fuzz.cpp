@@ -6,8 +6,9 @@
 // the mip chain and the normal-map filters under the fuzzer, besides every reader.
 //
 // Every request to the heap above the buffer cap (IMAGE_MAX_BYTES) is a finding, wherever it
-// comes from: a sanitizer malloc hook aborts on it. ASan must grant the request for the hook to
-// see it, so scripts/fuzz runs this target without the 64 MiB allocation limit of the others.
+// comes from, the JPEG library's own included: scripts/fuzz runs this target with ASan's
+// allocation limit at the cap and without letting a request past it return null, so that ASan
+// reports it; requests up to the cap are granted, and the JPEG harness is told so.
 //
 // Input: one option byte, then the file.
 //   bits 0-2  the reader: BMP, TGA, PCX, PNG, JPEG, GIF, DDS (7 is DDS as well)
@@ -17,8 +18,6 @@
 //             GL_NEAREST or GL_NEAREST_MIPMAP_NEAREST (the first and last generate levels)
 
 #include <GL/gl.h>
-
-#include <sanitizer/allocator_interface.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,14 +32,6 @@
 #include "tests/support/gl_recorder.h"
 
 namespace {
-
-void refuse_above_cap(const volatile void*, size_t size) {
-    if (size <= IMAGE_MAX_BYTES) return;
-    std::fprintf(stderr, "texture_fuzz: a request of %zu bytes, above the buffer cap\n", size);
-    std::abort();
-}
-
-void ignore_free(const volatile void*) {}
 
 const fuzz::Reader readerTable[8] = {
     read_bmp, read_tga, read_pcx, read_png, read_jpeg, read_gif, read_dds, read_dds};
@@ -145,7 +136,6 @@ void upload(unsigned char* pixels, uint32_t width, uint32_t height, uint32_t cha
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool installed = [] {
-        if (!__sanitizer_install_malloc_and_free_hooks(refuse_above_cap, ignore_free)) std::abort();
         glrec::installEntryPoints();
         glrec::setInteger(GL_MAX_TEXTURE_SIZE, 16384);  // what llvmpipe reports
         return true;
@@ -157,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t width = 0, height = 0, channels = 0, format = 0;
     const fuzz::Reader reader = readerTable[options & 7];
     const std::string& path = fuzz::input_path(data + 1, size - 1);
-    if (reader == read_jpeg && !fuzz::jpeg_library_takes(path)) return 0;
+    if (reader == read_jpeg && !fuzz::jpeg_library_takes(path, IMAGE_MAX_BYTES)) return 0;
     const int32_t status = reader(path.c_str(), &pixels, &width, &height, &channels, &format);
     if (status != IMAGE_OK) return 0;
 

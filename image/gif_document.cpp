@@ -228,12 +228,13 @@ bool gif_read_header(FILE* stream, gif_document* document) {
     return true;
 }
 
-void gif_read_blocks(FILE* stream, gif_document* document, int most) {
+void gif_read_blocks(FILE* stream, gif_document* document, int most, bool keep_extensions) {
     for (;;) {
         gif_block* block = static_cast<gif_block*>(gif_alloc_zeroed(sizeof(gif_block)));
         block->introducer = gif_read_byte(stream);
-        if (document->block_count == most &&
-            (block->introducer == ',' || block->introducer == '!')) {
+        if ((document->block_count == most &&
+             (block->introducer == ',' || block->introducer == '!')) ||
+            (!keep_extensions && block->introducer == '!')) {
             if (!append_block(document, block)) free_block(block);
             return;  // held by its introducer alone
         }

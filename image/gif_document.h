@@ -71,8 +71,10 @@ void gif_read_document(FILE* stream, gif_document* document);
 // more read, when the signature does not begin with "GIF"), then the blocks up to the trailer.
 // With `most` at 0 or above the blocks stop once a block arrives past that many: it is held by
 // its introducer alone, so the count still shows there was more, but nothing of it is read.
+// Without `keep_extensions` an extension block is held the same way and ends the reading too: a
+// reader that has no use for extensions need not read a comment of 40 MB to know it is there.
 bool gif_read_header(FILE* stream, gif_document* document);
-void gif_read_blocks(FILE* stream, gif_document* document, int most);
+void gif_read_blocks(FILE* stream, gif_document* document, int most, bool keep_extensions = true);
 // The columns and rows of an image that lie on the logical screen, from its top-left corner.
 int gif_visible_width(const gif_logical_screen* screen, const gif_image* image);
 int gif_visible_height(const gif_logical_screen* screen, const gif_image* image);

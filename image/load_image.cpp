@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "image/image.h"
+#include "image/image_reason.h"
 
 namespace {
 
@@ -40,9 +41,12 @@ int32_t load_image(const char* path, unsigned char** pixels, uint32_t* width, ui
     // The last "." of the whole path, directories included: "..\Textures\Wood" has the
     // extension "\Textures\Wood", which matches nothing.
     const char* dot = std::strrchr(path, '.');
-    if (dot == nullptr) return IMAGE_UNSUPPORTED;
-    for (const ReaderChoice& choice : readers)
-        if (same_extension(dot, choice.extension))
-            return choice.reader(path, pixels, width, height, channels, format);
+    if (dot != nullptr)
+        for (const ReaderChoice& choice : readers)
+            if (same_extension(dot, choice.extension))
+                return choice.reader(path, pixels, width, height, channels, format);
+    set_image_reason(
+        "its name ends in no extension that names a reader (.tga, .pcx, .bmp, .jpg, "
+        ".jpeg, .png, .gif, .dds)");
     return IMAGE_UNSUPPORTED;
 }

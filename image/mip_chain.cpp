@@ -61,10 +61,10 @@ void mip_reduce(unsigned char* dst, const unsigned char* src, uint32_t width, ui
 
 bool upload_mip_chain(GLenum target, const unsigned char* pixels, uint32_t width, uint32_t height,
                       GLenum internalFormat, GLenum pixelFormat, uint32_t channels, int flags) {
-    // Every level below the base fits in the base level's size, so one allocation serves them all.
-    std::size_t scratchBytes = 0;
-    if (!capped_bytes(width, height, channels, &scratchBytes)) return false;
-    unsigned char* scratch = alloc_pixels(scratchBytes);
+    // One allocation serves every level below the base: a third of it, and a little more.
+    std::size_t baseBytes = 0;
+    if (!capped_bytes(width, height, channels, &baseBytes)) return false;
+    unsigned char* scratch = alloc_pixels(mip_chain_size(width, height, channels) - baseBytes);
     if (scratch == nullptr) return false;
     glTexImage2D(target,
                  0,

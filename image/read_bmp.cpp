@@ -15,14 +15,16 @@
 #include <cstring>
 
 #include "image/byte_cursor.h"
-#include "image/file_bytes.h"
+#include "image/file_stream.h"
 #include "image/image.h"
+#include "image/image_reason.h"
 #include "image/pixel_buffer.h"
 #include "image/pixel_rows.h"
 
 namespace {
 
-// Fields of the file header (14 bytes) and the information header after it.
+// Fields of the file header (14 bytes) and the information header after it; the headers and the
+// colour table of an 8-bit file come first, and are read first, together.
 constexpr size_t pixelOffsetOffset = 10;
 constexpr size_t headerSizeOffset = 14;
 constexpr size_t widthOffset = 18;
@@ -33,6 +35,7 @@ constexpr uint32_t infoHeaderBytes = 40;
 constexpr size_t colourTableOffset = 54;
 constexpr size_t pixels24Offset = 54;
 constexpr size_t pixels8Offset = 1078;
+constexpr size_t headBytes = pixels8Offset;
 
 struct Palette {
     uint8_t rgb[256][3];
@@ -54,31 +57,43 @@ Palette read_colour_table(const uint8_t* file) {
 size_t padded_row(size_t bytes) { return (bytes + 3) & ~size_t(3); }
 
 // Every stored row must be there; the last one may lack its padding.
-bool rows_present(size_t file_size, size_t offset, size_t row_bytes, uint32_t height) {
+bool rows_present(uint64_t file_size, size_t offset, size_t row_bytes, uint32_t height) {
     if (height == 0) return true;
     size_t span = 0, end = 0;
     return checked_mul(padded_row(row_bytes), height - 1, &span) &&
            checked_add(offset, span, &end) && checked_add(end, row_bytes, &end) && end <= file_size;
 }
 
-void decode_24(const uint8_t* file, uint32_t width, uint32_t height, unsigned char* out) {
-    size_t row_bytes = size_t(width) * 3;
-    size_t stride = padded_row(row_bytes);
+// Rows of `stored` bytes each padded to a multiple of 4, in file order (the bottom row first),
+// each converted into its place in the top-first output. False when the file ends first.
+template <typename Convert>
+bool decode_rows(FileStream& file, uint32_t height, size_t stored, size_t row_bytes,
+                 unsigned char* out, Convert convert) {
+    const size_t padding = padded_row(stored) - stored;
     for (uint32_t k = 0; k < height; ++k) {
-        const uint8_t* src = file + pixels24Offset + k * stride;
-        unsigned char* dst = out + (height - 1 - k) * row_bytes;
-        bgr_to_rgb(src, dst, width);
+        const uint8_t* src = file.take(stored);
+        if (src == nullptr) return false;
+        convert(src, out + size_t(height - 1 - k) * row_bytes);
+        if (k + 1 < height && !file.skip(padding)) return false;
     }
+    return true;
 }
 
-void decode_8(const uint8_t* file, uint32_t width, uint32_t height, unsigned char* out) {
-    PackedPalette palette = pack_palette(read_colour_table(file).rgb);
-    size_t stride = padded_row(width);
-    size_t row_bytes = size_t(width) * 3;
-    for (uint32_t k = 0; k < height; ++k) {
-        const uint8_t* src = file + pixels8Offset + k * stride;
-        expand_indices(src, palette, out + (height - 1 - k) * row_bytes, width);
-    }
+bool decode_24(FileStream& file, uint32_t width, uint32_t height, unsigned char* out) {
+    const size_t row_bytes = size_t(width) * 3;
+    return decode_rows(
+        file, height, row_bytes, row_bytes, out, [&](const uint8_t* src, uint8_t* dst) {
+            bgr_to_rgb(src, dst, width);
+        });
+}
+
+bool decode_8(FileStream& file, const uint8_t* head, uint32_t width, uint32_t height,
+              unsigned char* out) {
+    const PackedPalette palette = pack_palette(read_colour_table(head).rgb);
+    return decode_rows(
+        file, height, width, size_t(width) * 3, out, [&](const uint8_t* src, uint8_t* dst) {
+            expand_indices(src, palette, dst, width);
+        });
 }
 
 // Writes decoded pixels in file order, which runs from the bottom row up, one position running
@@ -110,11 +125,9 @@ struct BottomUpRows {
 
 // Decodes into a zeroed output. False when the data ends before the output is full and no
 // end-of-bitmap came.
-bool decode_rle8(const uint8_t* file, size_t file_size, uint32_t width, uint32_t height,
+bool decode_rle8(FileStream& cursor, const uint8_t* head, uint32_t width, uint32_t height,
                  unsigned char* out) {
-    Palette palette = read_colour_table(file);
-    ByteCursor cursor(file, file_size);
-    cursor.seek(pixels8Offset);
+    Palette palette = read_colour_table(head);
     BottomUpRows rows{out, width, height};
     while (width > 0 && rows.left() > 0) {
         if (cursor.remaining() < 2) return false;
@@ -133,7 +146,7 @@ bool decode_rle8(const uint8_t* file, size_t file_size, uint32_t width, uint32_t
             if (indices == nullptr) return false;
             rows.put(std::min<size_t>(second, rows.left()),
                      [&](size_t i) { return palette.rgb[indices[i]]; });
-            if (cursor.pos & 1) cursor.skip(1);
+            if (cursor.pos() & 1) cursor.skip(1);
         }
     }
     return true;
@@ -152,9 +165,11 @@ bool fixed_layout(ByteCursor& header, uint32_t bits) {
     return pixel_offset == pixels8Offset && (colours == 0 || colours == 256);
 }
 
-int32_t decode_bmp(const uint8_t* file, size_t file_size, unsigned char** pixels, uint32_t* width,
-                   uint32_t* height, uint32_t* channels, uint32_t* format) {
-    ByteCursor header(file, file_size);
+int32_t decode_bmp(FileStream& file, unsigned char** pixels, uint32_t* width, uint32_t* height,
+                   uint32_t* channels, uint32_t* format) {
+    // A field past the end of a short file reads 0, as the cursor reads it.
+    uint8_t head[headBytes];
+    ByteCursor header = read_head(file, head, sizeof head);
     header.seek(widthOffset);
     uint32_t w = header.get16le();
     uint32_t w_high = header.get16le();
@@ -168,27 +183,43 @@ int32_t decode_bmp(const uint8_t* file, size_t file_size, unsigned char** pixels
     *height = h;
     *channels = 3;
     *format = IMAGE_PLAIN;
-    if (bits != 8 && bits != 24) return IMAGE_UNSUPPORTED;
-    if (!fixed_layout(header, bits) || w_high != 0 || h_high != 0 || h == 0)
+    if (bits != 8 && bits != 24) {
+        set_image_reason("%u bits per pixel: only 8 and 24 are read", bits);
         return IMAGE_UNSUPPORTED;
+    }
+    if (!fixed_layout(header, bits) || w_high != 0 || h_high != 0 || h == 0) {
+        set_image_reason(
+            "its headers are not the common layout of a 40-byte information header, "
+            "a full colour table and the pixels right after them, a positive height "
+            "and 16-bit sides");
+        return IMAGE_UNSUPPORTED;
+    }
 
     size_t out_bytes = 0;
-    if (!image_bytes(w, h, 3, &out_bytes)) return IMAGE_UNSUPPORTED;
-    bool rle = bits == 8 && compression != 0;
-    if (bits == 24 && !rows_present(file_size, pixels24Offset, size_t(w) * 3, h))
+    if (!image_bytes(w, h, 3, &out_bytes)) {
+        set_size_reason(w, h, 3);
         return IMAGE_UNSUPPORTED;
-    if (bits == 8 && !rle && !rows_present(file_size, pixels8Offset, w, h))
+    }
+    const bool rle = bits == 8 && compression != 0;
+    const size_t pixel_offset = bits == 24 ? pixels24Offset : pixels8Offset;
+    if ((!rle && !rows_present(file.size(), pixel_offset, bits == 24 ? size_t(w) * 3 : w, h)) ||
+        file.size() < pixel_offset) {
+        set_image_reason("the file ends before the pixels its header claims");
         return IMAGE_UNSUPPORTED;
-    if (bits == 8 && file_size < pixels8Offset) return IMAGE_UNSUPPORTED;
+    }
 
     unsigned char* out = rle ? alloc_zeroed_pixels(out_bytes) : alloc_pixels(out_bytes);
-    if (out == nullptr) return IMAGE_DECODE_FAILED;
-    if (bits == 24) {
-        decode_24(file, w, h, out);
-    } else if (!rle) {
-        decode_8(file, w, h, out);
-    } else if (!decode_rle8(file, file_size, w, h, out)) {
+    if (out == nullptr) {
+        set_image_reason("the heap cannot hold the picture");
+        return IMAGE_DECODE_FAILED;
+    }
+    file.seek(pixel_offset);
+    const bool complete = bits == 24 ? decode_24(file, w, h, out)
+                          : rle      ? decode_rle8(file, head, w, h, out)
+                                     : decode_8(file, head, w, h, out);
+    if (!complete) {
         std::free(out);
+        set_short_data_reason(file, rle ? "run-length data" : "pixel data");
         return IMAGE_UNSUPPORTED;
     }
     *pixels = out;
@@ -199,5 +230,5 @@ int32_t decode_bmp(const uint8_t* file, size_t file_size, unsigned char** pixels
 
 int32_t read_bmp(const char* path, unsigned char** pixels, uint32_t* width, uint32_t* height,
                  uint32_t* channels, uint32_t* format) {
-    return decode_file(path, decode_bmp, pixels, width, height, channels, format);
+    return decode_stream(path, decode_bmp, pixels, width, height, channels, format);
 }

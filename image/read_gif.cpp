@@ -1,6 +1,7 @@
 #include "image/byte_cursor.h"
 #include "image/gif_document.h"
 #include "image/image.h"
+#include "image/image_reason.h"
 #include "platform/file_io.h"
 
 #include <cstdio>
@@ -52,29 +53,54 @@ static int32_t give_up(gif_document* document, FILE* stream, unsigned char* rgb,
 
 int32_t read_gif(const char* path, unsigned char** pixels, uint32_t* width, uint32_t* height,
                  uint32_t* channels, uint32_t* format) {
+    clear_image_reason();
     FILE* stream = fopen_native(path, "rb");
-    if (!stream) return IMAGE_OPEN_FAILED;
+    if (!stream) {
+        set_image_reason("%s", last_open_failure().c_str());
+        return IMAGE_OPEN_FAILED;
+    }
     gif_document* document = gif_new_document();
-    if (!gif_read_header(stream, document))
+    if (!gif_read_header(stream, document)) {
+        set_image_reason("its signature is not a GIF file's");
         return give_up(document, stream, nullptr, IMAGE_UNSUPPORTED);
+    }
 
     // The output is allocated before any image data is decoded: a screen the heap cannot hold
     // fails at once, and since the document keeps only the part of an image the screen shows,
-    // no image can cost more than the output it is drawn into.
+    // no image can cost more than the output it is drawn into. The two together, a byte of
+    // colour index and three of colour a pixel, stay within the one budget of a texture.
     const gif_logical_screen* screen = document->screen;
-    size_t size = 0;
-    if (!screen->has_global_table || screen->width == 0 || screen->height == 0 ||
-        !image_bytes(uint32_t(screen->width), uint32_t(screen->height), 3, &size))
+    size_t size = 0, held = 0;
+    if (!screen->has_global_table || screen->width == 0 || screen->height == 0) {
+        set_image_reason(screen->has_global_table ? "its logical screen is empty"
+                                                  : "it has no global colour table");
         return give_up(document, stream, nullptr, IMAGE_UNSUPPORTED);
+    }
+    if (!image_bytes(uint32_t(screen->width), uint32_t(screen->height), 3, &size) ||
+        !capped_bytes(uint32_t(screen->width), uint32_t(screen->height), 4, &held)) {
+        set_size_reason(uint32_t(screen->width), uint32_t(screen->height), 4);
+        return give_up(document, stream, nullptr, IMAGE_UNSUPPORTED);
+    }
     unsigned char* rgb = static_cast<unsigned char*>(malloc(size));
-    if (!rgb) return give_up(document, stream, nullptr, IMAGE_DECODE_FAILED);
+    if (!rgb) {
+        set_image_reason("the heap cannot hold the picture");
+        return give_up(document, stream, nullptr, IMAGE_DECODE_FAILED);
+    }
     // Only a lone image is a texture; animations, images behind extensions and images the
-    // library could not take in are not. Reading stops at a second block, which settles that.
-    gif_read_blocks(stream, document, 1);
+    // library could not take in are not. Reading stops at a second block, or at an extension,
+    // which settles that.
+    gif_read_blocks(stream, document, 1, false);
     fclose(stream);
 
     const gif_image* image = document->block_count == 1 ? document->blocks[0]->image : nullptr;
-    if (!image) return give_up(document, nullptr, rgb, IMAGE_UNSUPPORTED);
+    if (!image) {
+        set_image_reason(document->block_count == 1 && document->blocks[0]->introducer == ','
+                             ? "its image's minimum code size is too wide for 12-bit codes"
+                         : document->block_count == 0
+                             ? "it holds no image"
+                             : "it holds more than one image, or extensions beside its image");
+        return give_up(document, nullptr, rgb, IMAGE_UNSUPPORTED);
+    }
     *width = uint32_t(screen->width);
     *height = uint32_t(screen->height);
     *channels = 3;

@@ -14,8 +14,9 @@
 #include <cstring>
 
 #include "image/byte_cursor.h"
-#include "image/file_bytes.h"
+#include "image/file_stream.h"
 #include "image/image.h"
+#include "image/image_reason.h"
 #include "image/pixel_buffer.h"
 #include "image/pixel_rows.h"
 
@@ -29,18 +30,18 @@ constexpr size_t dataOffset = 128;
 constexpr size_t paletteBytes = 768;
 
 // A run is two bytes of at most 63 values, a single value one byte.
-bool may_cover(size_t data_bytes, size_t values) {
-    size_t most = (data_bytes / 2) * 63 + (data_bytes & 1);
-    return most >= values;
+bool may_cover(uint64_t data_bytes, size_t values) {
+    return (data_bytes / 2) * 63 + (data_bytes & 1) >= values;
 }
 
 // The run-length stream, decoded as far as each row asks: a run may carry on into the next row.
 struct RunStream {
-    ByteCursor data;
+    FileStream& data;
     uint8_t value = 0;
     size_t pending = 0;  // repetitions of value not yet handed out
 
-    // The next n values into dst; false when the data ends first.
+    // The next n values into dst; false when the data ends first. Single values are taken
+    // straight from the bytes the stream holds, as many as come in a row.
     bool fill(unsigned char* dst, size_t n) {
         while (n > 0) {
             if (pending > 0) {
@@ -51,16 +52,29 @@ struct RunStream {
                 pending -= k;
                 continue;
             }
-            if (data.at_end()) return false;
-            uint8_t b = data.get8();
-            if (b < 0xC0) {
-                *dst++ = b;
-                --n;
+            size_t held = 0;
+            const uint8_t* bytes = data.peek(&held);
+            if (bytes == nullptr) return false;
+            size_t i = 0;
+            for (const size_t most = std::min(held, n); i < most && bytes[i] < 0xC0; ++i)
+                dst[i] = bytes[i];
+            dst += i;
+            n -= i;
+            data.advance(i);
+            if (n == 0 || i < held - 1) {
+                if (n > 0) {
+                    pending = bytes[i] - 0xC0;  // a count of 0 gives nothing
+                    value = bytes[i + 1];
+                    data.advance(2);
+                }
                 continue;
             }
-            if (data.at_end()) return false;
-            pending = b - 0xC0;  // a count of 0 gives nothing
+            if (i == held) continue;  // the held bytes were all single values
+            // A run's count is the last byte held: its value comes with the next bytes.
+            const uint8_t count = data.get8();
             value = data.get8();
+            if (!data.ok()) return false;
+            pending = count - 0xC0;
         }
         return true;
     }
@@ -106,9 +120,11 @@ bool decode_24(RunStream& stream, const Layout& layout, unsigned char* line, uns
     return true;
 }
 
-int32_t decode_pcx(const uint8_t* file, size_t file_size, unsigned char** pixels, uint32_t* width,
-                   uint32_t* height, uint32_t* channels, uint32_t* format) {
-    ByteCursor header(file, file_size);
+int32_t decode_pcx(FileStream& file, unsigned char** pixels, uint32_t* width, uint32_t* height,
+                   uint32_t* channels, uint32_t* format) {
+    // A field past the end of a short file reads 0, as the cursor reads it.
+    uint8_t head[dataOffset];
+    ByteCursor header = read_head(file, head, sizeof head);
     header.seek(bitsOffset);
     uint32_t bits = header.get8();
     header.seek(windowOffset);
@@ -122,31 +138,53 @@ int32_t decode_pcx(const uint8_t* file, size_t file_size, unsigned char** pixels
     *channels = 3;
     *format = IMAGE_PLAIN;
     uint32_t depth = bits * planes;
-    if (depth != 8 && depth != 24) return IMAGE_UNSUPPORTED;
+    if (depth != 8 && depth != 24) {
+        set_image_reason(
+            "%u bits per pixel in %u planes: only 8 bits in one plane and 24 in "
+            "three are read",
+            bits * planes,
+            planes);
+        return IMAGE_UNSUPPORTED;
+    }
 
     size_t out_bytes = 0;
-    if (!image_bytes(w, h, 3, &out_bytes)) return IMAGE_UNSUPPORTED;
+    if (!image_bytes(w, h, 3, &out_bytes)) {
+        set_size_reason(w, h, 3);
+        return IMAGE_UNSUPPORTED;
+    }
     Layout layout = {w, h, depth / 8, bytes_per_line >= w ? bytes_per_line : w};
-    size_t data_bytes = file_size > dataOffset ? file_size - dataOffset : 0;
-    if (!may_cover(data_bytes, layout.values())) return IMAGE_UNSUPPORTED;
-    if (depth == 8 && file_size < paletteBytes) return IMAGE_UNSUPPORTED;
+    const uint64_t data_bytes = file.size() > dataOffset ? file.size() - dataOffset : 0;
+    if (!may_cover(data_bytes, layout.values()) || (depth == 8 && file.size() < paletteBytes)) {
+        set_image_reason("the file is too short for the pixels its header claims");
+        return IMAGE_UNSUPPORTED;
+    }
 
+    // The palette of an 8-bit file comes last, and is needed first.
+    uint8_t palette[paletteBytes];
+    if (depth == 8) {
+        const uint8_t* at_end =
+            file.seek(file.size() - paletteBytes) ? file.take(paletteBytes) : nullptr;
+        if (at_end == nullptr) {
+            set_short_data_reason(file, "palette");
+            return IMAGE_UNSUPPORTED;
+        }
+        std::memcpy(palette, at_end, paletteBytes);
+    }
     unsigned char* out = alloc_pixels(out_bytes);
-    if (out == nullptr) return IMAGE_DECODE_FAILED;
-    unsigned char* line = alloc_pixels(layout.line());
+    unsigned char* line = out != nullptr ? alloc_pixels(layout.line()) : nullptr;
     if (line == nullptr) {
         std::free(out);
+        set_image_reason("the heap cannot hold the picture");
         return IMAGE_DECODE_FAILED;
     }
-    RunStream stream;
-    stream.data = ByteCursor(file, file_size);
-    stream.data.seek(dataOffset);
-    bool complete = depth == 8
-                        ? decode_8(stream, layout, file + file_size - paletteBytes, line, out)
-                        : decode_24(stream, layout, line, out);
+    RunStream stream{file};
+    const bool complete =
+        file.seek(dataOffset) && (depth == 8 ? decode_8(stream, layout, palette, line, out)
+                                             : decode_24(stream, layout, line, out));
     std::free(line);
     if (!complete) {
         std::free(out);
+        set_short_data_reason(file, "run-length data");
         return IMAGE_UNSUPPORTED;
     }
     *pixels = out;
@@ -157,5 +195,5 @@ int32_t decode_pcx(const uint8_t* file, size_t file_size, unsigned char** pixels
 
 int32_t read_pcx(const char* path, unsigned char** pixels, uint32_t* width, uint32_t* height,
                  uint32_t* channels, uint32_t* format) {
-    return decode_file(path, decode_pcx, pixels, width, height, channels, format);
+    return decode_stream(path, decode_pcx, pixels, width, height, channels, format);
 }

@@ -13,8 +13,9 @@
 #include <cstring>
 
 #include "image/byte_cursor.h"
-#include "image/file_bytes.h"
+#include "image/file_stream.h"
 #include "image/image.h"
+#include "image/image_reason.h"
 #include "image/pixel_buffer.h"
 #include "image/pixel_rows.h"
 
@@ -89,7 +90,7 @@ unsigned char* output_row(const Layout& layout, unsigned char* out, uint32_t sto
     return out + size_t(layout.height - 1 - stored_row) * layout.width * layout.channels;
 }
 
-bool decode_raw(const Layout& layout, ByteCursor& data, unsigned char* out) {
+bool decode_raw(const Layout& layout, FileStream& data, unsigned char* out) {
     size_t row_bytes = size_t(layout.width) * layout.stored;
     for (uint32_t k = 0; k < layout.height; ++k) {
         const uint8_t* src = data.take(row_bytes);
@@ -100,14 +101,14 @@ bool decode_raw(const Layout& layout, ByteCursor& data, unsigned char* out) {
 }
 
 // Packets are one stream over the whole image and may cross rows.
-bool decode_rle(const Layout& layout, ByteCursor& data, unsigned char* out) {
+bool decode_rle(const Layout& layout, FileStream& data, unsigned char* out) {
     size_t left = size_t(layout.width) * layout.height;
     if (left == 0) return true;
     uint32_t x = 0, k = 0;
     unsigned char* dst = output_row(layout, out, 0);
     while (left > 0) {
-        if (data.at_end()) return false;
-        uint8_t header = data.get8();
+        const uint8_t header = data.get8();
+        if (!data.ok()) return false;
         size_t count = std::min<size_t>((header & 0x7F) + 1, left);
         bool run = (header & 0x80) != 0;
         unsigned char value[4];
@@ -137,15 +138,14 @@ bool decode_rle(const Layout& layout, ByteCursor& data, unsigned char* out) {
 
 // Each packet holds at most 128 pixels in at least 1 + stored bytes: a file that cannot cover the
 // image even so is known to be cut short before anything is allocated.
-bool rle_may_cover(const Layout& layout, size_t data_bytes) {
-    size_t packets = data_bytes / (1 + layout.stored);
+bool rle_may_cover(const Layout& layout, uint64_t data_bytes) {
+    size_t packets = size_t(std::min<uint64_t>(data_bytes, SIZE_MAX)) / (1 + layout.stored);
     size_t most = 0;
     return !checked_mul(packets, 128, &most) || most >= size_t(layout.width) * layout.height;
 }
 
-int32_t decode_tga(const uint8_t* file, size_t file_size, unsigned char** pixels, uint32_t* width,
-                   uint32_t* height, uint32_t* channels, uint32_t* format) {
-    ByteCursor cursor(file, file_size);
+int32_t decode_tga(FileStream& cursor, unsigned char** pixels, uint32_t* width, uint32_t* height,
+                   uint32_t* channels, uint32_t* format) {
     uint8_t id_length = cursor.get8();
     cursor.skip(1);
     uint8_t image_type = cursor.get8();
@@ -178,20 +178,28 @@ int32_t decode_tga(const uint8_t* file, size_t file_size, unsigned char** pixels
         layout.stored = 4;
         layout.channels = 4;
         break;
-    default: return IMAGE_UNSUPPORTED;
+    default:
+        set_image_reason("%u bits per pixel: only 8, 16, 24 and 32 are read", depth);
+        return IMAGE_UNSUPPORTED;
     }
     *channels = layout.channels;
-    if (!cursor.ok()) return IMAGE_UNSUPPORTED;
+    if (!cursor.ok()) {
+        set_image_reason("the file ends inside its header");
+        return IMAGE_UNSUPPORTED;
+    }
 
     // Lookups take 24-bit entries stored blue, green, red, whatever the entry size says.
     size_t map_bytes = size_t(map_length) * map_entry_bits / 8;
     uint8_t table[colourMapBytes] = {};
     if ((image_type & 7) == greyType)
         for (size_t i = 0; i < colourMapBytes; ++i) table[i] = uint8_t(i / 3);
-    if (!cursor.skip(id_length)) return IMAGE_UNSUPPORTED;
-    const uint8_t* map = cursor.take(std::min(map_bytes, colourMapBytes));
-    if (map == nullptr || !cursor.skip(map_bytes - std::min(map_bytes, colourMapBytes)))
+    const uint8_t* map = nullptr;
+    if (!cursor.skip(id_length) ||
+        (map = cursor.take(std::min(map_bytes, colourMapBytes))) == nullptr ||
+        !cursor.skip(map_bytes - std::min(map_bytes, colourMapBytes))) {
+        set_image_reason("the file ends inside its image ID or colour map");
         return IMAGE_UNSUPPORTED;
+    }
     std::memcpy(table, map, std::min(map_bytes, colourMapBytes));
     for (int n = 0; n < 256; ++n) {
         layout.palette[n][0] = table[3 * n + 2];
@@ -202,17 +210,25 @@ int32_t decode_tga(const uint8_t* file, size_t file_size, unsigned char** pixels
 
     size_t out_bytes = 0, stored_bytes = 0;
     if (!image_bytes(layout.width, layout.height, layout.channels, &out_bytes) ||
-        !image_bytes(layout.width, layout.height, layout.stored, &stored_bytes))
+        !image_bytes(layout.width, layout.height, layout.stored, &stored_bytes)) {
+        set_size_reason(layout.width, layout.height, std::max(layout.channels, layout.stored));
         return IMAGE_UNSUPPORTED;
+    }
     bool rle = (image_type & runLengthBit) != 0;
-    if (rle ? !rle_may_cover(layout, cursor.remaining()) : cursor.remaining() < stored_bytes)
+    if (rle ? !rle_may_cover(layout, cursor.remaining()) : cursor.remaining() < stored_bytes) {
+        set_image_reason("the file is too short for the pixels its header claims");
         return IMAGE_UNSUPPORTED;
+    }
 
     unsigned char* out = alloc_pixels(out_bytes);
-    if (out == nullptr) return IMAGE_DECODE_FAILED;
+    if (out == nullptr) {
+        set_image_reason("the heap cannot hold the picture");
+        return IMAGE_DECODE_FAILED;
+    }
     bool complete = rle ? decode_rle(layout, cursor, out) : decode_raw(layout, cursor, out);
     if (!complete) {
         std::free(out);
+        set_short_data_reason(cursor, rle ? "run-length data" : "pixel data");
         return IMAGE_UNSUPPORTED;
     }
     *pixels = out;
@@ -223,5 +239,5 @@ int32_t decode_tga(const uint8_t* file, size_t file_size, unsigned char** pixels
 
 int32_t read_tga(const char* path, unsigned char** pixels, uint32_t* width, uint32_t* height,
                  uint32_t* channels, uint32_t* format) {
-    return decode_file(path, decode_tga, pixels, width, height, channels, format);
+    return decode_stream(path, decode_tga, pixels, width, height, channels, format);
 }

@@ -3,6 +3,8 @@
 #include "glext/gl_extensions.h"
 #include "image/dxt.h"
 #include "image/image.h"
+#include "image/image_reason.h"
+#include "image/texture_budget.h"
 
 #include <cstdlib>
 
@@ -89,8 +91,46 @@ bool fit_to_powers_of_two(unsigned char** pixels, uint32_t* width, uint32_t* hei
 bool driver_takes_size(uint32_t width, uint32_t height) {
     GLint most = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
-    return most > 0 && nearest_pow2(width) <= uint32_t(most) &&
-           nearest_pow2(height) <= uint32_t(most);
+    if (most > 0 && nearest_pow2(width) <= uint32_t(most) && nearest_pow2(height) <= uint32_t(most))
+        return true;
+    set_image_reason("at %u by %u texels it is larger than the driver's GL_MAX_TEXTURE_SIZE of %d",
+                     nearest_pow2(width),
+                     nearest_pow2(height),
+                     int(most));
+    return false;
+}
+
+// Grey texels asked to go up as RGB sample as the same (L, L, L, 1) from a luminance texture,
+// which the driver keeps in one byte a texel instead of four.
+void keep_grey_as_luminance(uint32_t channels, uint32_t dataFormat, GLenum* internalFormat) {
+    if (channels == 1 && (dataFormat & ~IMAGE_MIPMAPS) == IMAGE_PLAIN &&
+        (*internalFormat == GL_RGB8 || *internalFormat == GL_RGB))
+        *internalFormat = GL_LUMINANCE8;
+}
+
+// Halves the image as often as its upload needs to stay within a texture's budget.
+bool fit_budget(unsigned char** pixels, uint32_t* width, uint32_t* height, uint32_t* channels,
+                uint32_t* dataFormat, GLenum* internalFormat, GLenum minFilter, int flags) {
+    const UploadShape shape = {*width,
+                               *height,
+                               *channels,
+                               *dataFormat,
+                               *internalFormat,
+                               needs_mipmaps(minFilter),
+                               driver_takes_s3tc()};
+    unsigned halvings = 0;
+    if (!halvings_within_budget(shape, &halvings)) {
+        set_image_reason(
+            "sending it would hold %.0f MiB at the least, above the %zu MiB a texture "
+            "may take",
+            double(upload_peak_bytes(shape, 16)) / double(1 << 20),
+            TEXTURE_BUDGET_BYTES >> 20);
+        return false;
+    }
+    if (halve_image(pixels, width, height, channels, dataFormat, internalFormat, flags, halvings))
+        return true;
+    set_image_reason("the heap cannot hold its texels, halved");
+    return false;
 }
 
 }  // namespace
@@ -98,9 +138,18 @@ bool driver_takes_size(uint32_t width, uint32_t height) {
 bool upload_image_2d(GLenum target, unsigned char** pixels, uint32_t* width, uint32_t* height,
                      uint32_t* channels, uint32_t* dataFormat, GLenum* internalFormat,
                      GLenum* minFilter, int flags) {
-    if (!driver_takes_size(*width, *height) ||
-        !fit_to_powers_of_two(pixels, width, height, channels, dataFormat, internalFormat))
+    if ((*dataFormat & ~IMAGE_MIPMAPS) > IMAGE_DXT5) {
+        set_image_reason("its data format %u is of no known kind", *dataFormat & ~IMAGE_MIPMAPS);
         return false;
+    }
+    keep_grey_as_luminance(*channels, *dataFormat, internalFormat);
+    if (!driver_takes_size(*width, *height) ||
+        !fit_budget(pixels, width, height, channels, dataFormat, internalFormat, *minFilter, flags))
+        return false;
+    if (!fit_to_powers_of_two(pixels, width, height, channels, dataFormat, internalFormat)) {
+        set_image_reason("the heap cannot hold it resampled to power-of-two sides");
+        return false;
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const GLenum format = pixel_format(*channels);
     const uint32_t kind = *dataFormat & ~IMAGE_MIPMAPS;
@@ -119,10 +168,11 @@ bool upload_image_2d(GLenum target, unsigned char** pixels, uint32_t* width, uin
             *dataFormat &= ~IMAGE_MIPMAPS;
             storedChain = false;
         }
-        if (dxt_decompress(pixels, width, height, channels, dataFormat) != 0) return false;
+        if (dxt_decompress(pixels, width, height, channels, dataFormat) != 0) {
+            set_image_reason("the heap cannot hold its decoded blocks");
+            return false;
+        }
         *internalFormat = decoded_format(*channels);
-    } else if (kind != IMAGE_PLAIN) {
-        return false;
     }
 
     if (storedChain) {
@@ -141,6 +191,9 @@ bool upload_image_2d(GLenum target, unsigned char** pixels, uint32_t* width, uin
                      *pixels);
         return true;
     }
-    return upload_mip_chain(
-        target, *pixels, *width, *height, *internalFormat, format, *channels, flags);
+    if (upload_mip_chain(
+            target, *pixels, *width, *height, *internalFormat, format, *channels, flags))
+        return true;
+    set_image_reason("the heap cannot hold its mip levels");
+    return false;
 }

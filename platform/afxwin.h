@@ -91,6 +91,13 @@ LRESULT callWindow(CWnd* wnd, WPARAM wParam, LPARAM) {
     return 0;
 }
 
+// WM_DISPLAYCHANGE: the colour depth in bits per pixel, and the screen's new width and height.
+template <class T, void (T::*F)(UINT, int, int)>
+LRESULT callDisplayChange(CWnd* wnd, WPARAM wParam, LPARAM lParam) {
+    (static_cast<T*>(wnd)->*F)(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
+    return 0;
+}
+
 }  // namespace afx
 
 #define DECLARE_MESSAGE_MAP()                     \
@@ -123,6 +130,8 @@ protected:                                        \
 #define ON_WM_MOUSEMOVE()   {WM_MOUSEMOVE, &afx::callMouse<ThisClass, &ThisClass::OnMouseMove>},
 #define ON_WM_KILLFOCUS()   {WM_KILLFOCUS, &afx::callWindow<ThisClass, &ThisClass::OnKillFocus>},
 #define ON_WM_SETFOCUS()    {WM_SETFOCUS, &afx::callWindow<ThisClass, &ThisClass::OnSetFocus>},
+#define ON_WM_DISPLAYCHANGE() \
+    {WM_DISPLAYCHANGE, &afx::callDisplayChange<ThisClass, &ThisClass::OnDisplayChange>},
 
 // ---- CWnd ----------------------------------------------------------------------------------
 class CWnd {
@@ -153,6 +162,9 @@ public:
     void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
     void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE);
     void GetWindowRect(LPRECT lpRect) const;
+    // Shown by the program; and minimised (where the system shows it, it cannot be seen).
+    BOOL IsWindowVisible() const;
+    BOOL IsIconic() const;
     void ClientToScreen(LPPOINT lpPoint) const;
     int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = MB_OK);
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);

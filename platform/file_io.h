@@ -1,11 +1,13 @@
 #pragma once
 // The file services the image readers rely on. On Windows the file functions are kernel32's and
 // only the helpers at the top are the layer's own. Elsewhere the layer gives the Windows file
-// functions on POSIX: open an existing file, ask its size, read it or map it into memory, close
+// functions on POSIX: open an existing file, ask its size, read it, move its file pointer, close
 // it; and fopen for the readers that use stdio. Paths are Windows paths: a "\" is read as "/",
 // so "..\Textures\Wood.dds" opens ../Textures/Wood.dds. Share modes have no POSIX counterpart
 // and are accepted and ignored; overlapped I/O is not offered.
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -16,14 +18,31 @@
 std::string native_path(const char* path);
 
 // fopen on the native form of a path, for disk files only: anything else (a directory, a FIFO
-// or pipe, a device, a socket) is refused without blocking, before anything is read from it.
+// or pipe, a device, a socket, a file whose size the file system makes up) is refused without
+// blocking, before anything is read from it.
 FILE* fopen_native(const char* path, const char* mode);
 
 // An existing disk file opened for reading, shared with other readers (a program that holds the
 // file open for reading does not stop it loading; none may write it meanwhile), or
-// INVALID_HANDLE_VALUE. A path that names a directory, a pipe or a device is refused as
-// fopen_native refuses it.
+// INVALID_HANDLE_VALUE. A path that names anything but a disk file is refused as fopen_native
+// refuses it.
 HANDLE open_disk_file(const char* path);
+
+// Why the last open_disk_file or fopen_native failed, in words a person can read: the system's
+// reason ("No such file or directory", "Permission denied") or what the path named instead of a
+// disk file ("a directory", "a FIFO or pipe", "a device", ...).
+std::string last_open_failure();
+
+// The first stretch of a disk file's data at or after `from`, as [*begin, *end): a sparse file's
+// holes hold no data, though they read as zeros. False when only holes, or nothing, lie past
+// `from`. Where the file system cannot tell holes from data the whole file is data. The file
+// pointer is left where it was.
+bool file_data_extent(HANDLE file, std::uint64_t from, std::uint64_t* begin, std::uint64_t* end);
+
+// Advice for a buffer that is about to be written from end to end: the system supplies all of
+// its whole pages in one call rather than one fault at a time. Nothing where it offers no such
+// call; the buffer is written the same either way.
+void prefault_for_writing(void* buffer, std::size_t bytes);
 
 // The program's own name, as messages begin with it: the executable's file name without its
 // folder (and, on Windows, without ".exe").
@@ -38,7 +57,8 @@ FILE* fopen_append_no_link(const char* path);
 
 // Opens path with GENERIC_READ and/or GENERIC_WRITE and one of CREATE_NEW, CREATE_ALWAYS,
 // OPEN_EXISTING, OPEN_ALWAYS; INVALID_HANDLE_VALUE on failure, and for anything but a regular
-// file (a directory, a FIFO, a device, a socket), refused without blocking.
+// file of data (a directory, a FIFO, a device, a socket, a file of /proc or /sys), refused
+// without blocking.
 HANDLE CreateFileA(LPCSTR path, DWORD desiredAccess, DWORD shareMode,
                    LPSECURITY_ATTRIBUTES securityAttributes, DWORD creationDisposition,
                    DWORD flagsAndAttributes, HANDLE templateFile);
@@ -46,23 +66,17 @@ HANDLE CreateFileA(LPCSTR path, DWORD desiredAccess, DWORD shareMode,
 // Size (split into high and low 32 bits), attributes, times, link count and file index.
 BOOL GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information);
 
+// The file's size in bytes, all 64 bits of it.
+BOOL GetFileSizeEx(HANDLE file, PLARGE_INTEGER size);
+
 // Reads until toRead bytes have arrived or the file ends, as ReadFile does on a disk file;
 // *bytesRead says how many. overlapped must be null.
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD bytesRead, LPOVERLAPPED overlapped);
 
-// A read-only mapping of the whole file: protect PAGE_READONLY, maximum size 0 (the file's
-// size), no name. Null on failure, and for an empty file, which Windows does not map either.
-// The mapping is a handle of its own, closed with CloseHandle; its views outlive it.
-HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES attributes, DWORD protect,
-                          DWORD maximumSizeHigh, DWORD maximumSizeLow, LPCSTR name);
-
-// Maps bytes of the file from the offset (the rest of the file for 0) with FILE_MAP_READ; null
-// on failure. Pages are read in as they are touched, not when the view is made.
-LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow,
-                     SIZE_T bytes);
-
-// Releases a view that MapViewOfFile returned; FALSE for any other address.
-BOOL UnmapViewOfFile(LPCVOID address);
+// Moves the file pointer by `distance` from FILE_BEGIN, FILE_CURRENT or FILE_END; the new
+// position through newPosition when that is not null.
+BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER newPosition,
+                      DWORD moveMethod);
 
 BOOL CloseHandle(HANDLE object);
 

@@ -6,6 +6,10 @@
 
 #include "platform/windows_types.h"
 
+// Why ChangeDisplaySettings gave `result` for the last switch, in words: the system's reason
+// where it gave one ("" for DISP_CHANGE_SUCCESSFUL).
+const char* ChangeDisplaySettingsFailure(LONG result);
+
 #ifndef _WIN32
 
 // ---- cursor --------------------------------------------------------------------------------
@@ -22,6 +26,11 @@ BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint);
 BOOL MoveWindow(HWND hWnd, int x, int y, int nWidth, int nHeight, BOOL bRepaint);
 BOOL GetWindowRect(HWND hWnd, LPRECT lpRect);
 BOOL ShowWindow(HWND hWnd, int nCmdShow);
+// Whether the program shows the window (ShowWindow), and whether it is minimised: on X11 a
+// window manager iconifies a window by unmapping it, and a shown window the server does not
+// map counts as minimised.
+BOOL IsWindowVisible(HWND hWnd);
+BOOL IsIconic(HWND hWnd);
 BOOL SetForegroundWindow(HWND hWnd);
 // Returns the window that had the focus before, or null.
 HWND SetFocus(HWND hWnd);

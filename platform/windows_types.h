@@ -90,6 +90,7 @@ union LARGE_INTEGER {
     } u;
     LONGLONG QuadPart;
 };
+typedef LARGE_INTEGER* PLARGE_INTEGER;
 
 // ---- messages ------------------------------------------------------------------------------
 #define WM_NULL              0x0000
@@ -102,6 +103,7 @@ union LARGE_INTEGER {
 #define WM_PAINT             0x000F
 #define WM_CLOSE             0x0010
 #define WM_QUIT              0x0012
+#define WM_DISPLAYCHANGE     0x007E
 #define WM_NCDESTROY         0x0082
 #define WM_KEYDOWN           0x0100
 #define WM_KEYUP             0x0101
@@ -113,6 +115,10 @@ union LARGE_INTEGER {
 #define WM_LBUTTONUP         0x0202
 #define WM_RBUTTONDOWN       0x0204
 #define WM_RBUTTONUP         0x0205
+
+// WM_SIZE's wParam.
+#define SIZE_RESTORED        0
+#define SIZE_MINIMIZED       1
 
 // Mouse-message key flags (wParam of WM_MOUSEMOVE and the button messages).
 #define MK_LBUTTON           0x0001
@@ -384,8 +390,9 @@ static_assert(sizeof(PIXELFORMATDESCRIPTOR) == 40,
 #define OPEN_ALWAYS             4
 #define FILE_ATTRIBUTE_READONLY 0x00000001
 #define FILE_ATTRIBUTE_NORMAL   0x00000080
-#define PAGE_READONLY           0x02
-#define FILE_MAP_READ           0x0004
+#define FILE_BEGIN              0
+#define FILE_CURRENT            1
+#define FILE_END                2
 typedef std::size_t SIZE_T;
 
 struct FILETIME {

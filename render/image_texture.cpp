@@ -1,6 +1,7 @@
 #include "render/image_texture.h"
 
 #include "image/image.h"
+#include "image/image_reason.h"
 #include "image/normal_map.h"
 #include "image/upload.h"
 
@@ -81,6 +82,9 @@ bool ImageTexture::upload() {
                                       textureFlags);
     std::free(pixels);
     pixels = nullptr;
-    if (!sent) unload();
+    if (!sent) {
+        notSentReason = image_reason();
+        unload();
+    }
     return sent;
 }

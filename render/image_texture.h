@@ -4,6 +4,7 @@
 #include "render/texture.h"
 
 #include <cstdint>
+#include <string>
 
 class ImageTexture : public Texture {
 public:
@@ -24,7 +25,8 @@ public:
     bool upload() override;
 
     unsigned char* pixels = nullptr;
-    unsigned dataFormat = 0;  // IMAGE_PLAIN or a DXT kind, with IMAGE_MIPMAPS for a stored chain
+    unsigned dataFormat = 0;    // IMAGE_PLAIN or a DXT kind, with IMAGE_MIPMAPS for a stored chain
+    std::string notSentReason;  // why the upload sent no image, in words; empty when it did
 
 private:
     bool dropPixels();  // frees the pixels; false

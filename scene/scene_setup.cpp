@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "image/buffer_cap.h"
 #include "image/image.h"
+#include "image/image_reason.h"
 #include "platform/file_io.h"
+#include "render/image_texture.h"
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "scene/particle_system.h"
@@ -21,42 +24,64 @@ const char* const sceneTextureFiles[sceneTextureFileCount] = {
 
 namespace {
 
-// A texture file read into the texture list, and where it was found.
+// A texture file read into the texture list, where it was found and the sides it was read with.
 struct LoadedFile {
     int handle;
     SceneTextureFile file;
     std::string path;
+    unsigned width, height;
 };
 
 // The first path where the file is there decides: a file that is there but cannot be read is
-// not passed over for another copy elsewhere. Found nowhere, or unreadable, it is named once on
-// stderr and the scene goes on without it (handle -1).
+// not passed over for another copy elsewhere, which would draw what the person did not put there
+// without a word. Found nowhere, or unreadable, it is named once on stderr with each path tried
+// and why it failed, and the scene goes on without it (handle -1). A file read with something
+// made up (a DDS file cut short, its missing blocks black) is named too.
 int addTextureFile(Renderer& renderer, SceneTextureFile file, std::vector<LoadedFile>& loaded) {
     std::vector<TextureAttempt> attempts;
-    for (const std::string& path : textureSearchPaths(sceneTextureFiles[file])) {
+    const char* name = sceneTextureFiles[file];
+    for (const std::string& path : textureSearchPaths(name)) {
         int32_t status = IMAGE_OPEN_FAILED;
         const int handle = renderer.addTexture(path.c_str(), &status);
         if (handle >= 0) {
-            loaded.push_back(LoadedFile{handle, file, path});
+            if (image_reason()[0] != '\0')
+                std::fputs(textureRemarkMessage(program_name(), name, path, image_reason()).c_str(),
+                           stderr);
+            const Texture* texture = renderer.texture(handle);
+            loaded.push_back(
+                LoadedFile{handle, file, path, texture->imageWidth, texture->imageHeight});
             return handle;
         }
-        attempts.push_back(TextureAttempt{path, status});
-        if (status != IMAGE_OPEN_FAILED) break;
+        attempts.push_back(TextureAttempt{path, status, image_reason()});
+        if (textureFileIsThere(path)) break;
     }
-    std::fputs(textureNotLoadedMessage(program_name(), sceneTextureFiles[file], attempts).c_str(),
-               stderr);
+    std::fputs(textureNotLoadedMessage(program_name(), name, attempts).c_str(), stderr);
     return -1;
 }
 
 // A file that was read but that the upload refused is left without an OpenGL object and drawn
-// as if it had not been read; it is named as one that could not be.
-void nameTexturesNotSent(const Renderer& renderer, const std::vector<LoadedFile>& loaded) {
+// as if it had not been read; it is named as one that could not be, with the upload's reason.
+// One sent smaller than its picture, to stay within a texture's budget, is named with both sizes.
+void nameTexturesNotSentAsRead(const Renderer& renderer, const std::vector<LoadedFile>& loaded) {
     for (const LoadedFile& f : loaded) {
-        const Texture* texture = renderer.texture(f.handle);
-        if (texture && texture->textureName == Texture::noObject)
+        const ImageTexture* texture = dynamic_cast<const ImageTexture*>(renderer.texture(f.handle));
+        if (texture == nullptr) continue;
+        const char* name = sceneTextureFiles[f.file];
+        if (texture->textureName == Texture::noObject)
             std::fputs(
-                textureNotSentMessage(program_name(), sceneTextureFiles[f.file], f.path).c_str(),
+                textureNotSentMessage(program_name(), name, f.path, texture->notSentReason).c_str(),
                 stderr);
+        else if (texture->imageWidth < nearest_pow2(f.width) ||
+                 texture->imageHeight < nearest_pow2(f.height))
+            std::fputs(textureScaledMessage(program_name(),
+                                            name,
+                                            f.path,
+                                            f.width,
+                                            f.height,
+                                            texture->imageWidth,
+                                            texture->imageHeight)
+                           .c_str(),
+                       stderr);
     }
 }
 
@@ -122,7 +147,7 @@ void setUpScene(SceneState& scene) {
     }
     scene.m_metalTexture = addTextureFile(renderer, metalFile, loaded);
     renderer.uploadTextures();
-    nameTexturesNotSent(renderer, loaded);
+    nameTexturesNotSentAsRead(renderer, loaded);
 
     scene.m_particles = new ParticleSystem;
     tuneSceneParticles(*scene.m_particles);

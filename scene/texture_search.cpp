@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "image/image.h"
+#include "image/texture_budget.h"
 #include "platform/file_io.h"
 #include "scene/scene_setup.h"
 
@@ -72,6 +73,12 @@ std::vector<std::string> textureSearchPaths(const char* fileName) {
     return paths;
 }
 
+bool textureFileIsThere(const std::string& path) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(native_path(path.c_str()), error);
+    return status.type() != fs::file_type::not_found;
+}
+
 std::string textureNotLoadedMessage(const char* programName, const char* fileName,
                                     const std::vector<TextureAttempt>& attempts) {
     std::string line =
@@ -80,16 +87,32 @@ std::string textureNotLoadedMessage(const char* programName, const char* fileNam
     for (const TextureAttempt& attempt : attempts) {
         line += separator + native_path(attempt.path.c_str()) + " " + statusText(attempt.status) +
                 " (" + statusName(attempt.status) + " " + std::to_string(attempt.status) + ")";
+        if (!attempt.reason.empty()) line += ": " + attempt.reason;
         separator = "; ";
     }
     return line + "\n";
 }
 
+std::string textureRemarkMessage(const char* programName, const char* fileName,
+                                 const std::string& path, const std::string& remark) {
+    return std::string(programName) + ": texture " + fileName + " from " +
+           native_path(path.c_str()) + " drawn as read, though " + remark + "\n";
+}
+
+std::string textureScaledMessage(const char* programName, const char* fileName,
+                                 const std::string& path, unsigned readWidth, unsigned readHeight,
+                                 unsigned sentWidth, unsigned sentHeight) {
+    return std::string(programName) + ": texture " + fileName + " from " +
+           native_path(path.c_str()) + " is " + std::to_string(readWidth) + " by " +
+           std::to_string(readHeight) + ", sent as " + std::to_string(sentWidth) + " by " +
+           std::to_string(sentHeight) + " to stay within the " +
+           std::to_string(TEXTURE_BUDGET_BYTES >> 20) + " MiB a texture may take\n";
+}
+
 std::string textureNotSentMessage(const char* programName, const char* fileName,
-                                  const std::string& path) {
+                                  const std::string& path, const std::string& reason) {
     return std::string(programName) + ": texture " + fileName +
            " not loaded, drawn without it: " + native_path(path.c_str()) + " read (" +
-           statusName(IMAGE_OK) + " " + std::to_string(IMAGE_OK) +
-           ") but not taken by the driver: larger than its GL_MAX_TEXTURE_SIZE, or the memory to "
-           "send it could not be had\n";
+           statusName(IMAGE_OK) + " " + std::to_string(IMAGE_OK) + ") but not sent: " + reason +
+           "\n";
 }

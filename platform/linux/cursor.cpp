@@ -36,9 +36,7 @@ int ShowCursor(BOOL bShow) {
 // relies on the message that the re-centring itself causes.
 BOOL SetCursorPos(int x, int y) {
     if (!platform::videoReady()) return FALSE;
-    if (SDL_WarpMouseGlobal(x, y) != 0) return FALSE;
-    platform::placeCursor(x, y);
-    return TRUE;
+    return platform::placeCursor(x, y) ? TRUE : FALSE;
 }
 
 BOOL GetCursorPos(LPPOINT lpPoint) {

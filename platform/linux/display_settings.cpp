@@ -1,14 +1,19 @@
-// Display modes: the list SDL reports for the first display, and full-screen switching.
+// Display modes and full-screen switching.
 //
-// Windows switches the display itself and gives the desktop mode back when the process ends. On
-// X11 a mode belongs to a full-screen window, and a program that ends without leaving full
-// screen can leave the changed resolution behind. So a switch here is exclusive full screen for
-// the display's window, and the desktop mode is restored on every way out: ChangeDisplaySettings
-// with null, the window's destruction, SDL's shutdown and, through atexit, exit() from anywhere.
+// On X11 the modes are the X server's, read again for every question (platform/linux/x_display.h),
+// and a switch changes the display itself, at once, as ChangeDisplaySettings does on Windows; the
+// window that covers the screen is the program's own business, as there. Elsewhere they are the
+// list SDL reports for the first display, and a switch is exclusive full screen for the display's
+// window. Windows gives the mode back when the process ends; here a program that ends without
+// restoring it leaves the changed resolution behind, so it is restored on every way out:
+// ChangeDisplaySettings with null, the display window's destruction, the video's shutdown and,
+// through atexit, exit() from anywhere.
 #include "platform/linux/sdl_backend.h"
+#include "platform/linux/x_display.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -21,17 +26,26 @@ bool exitHandlerInstalled = false;
 
 DWORD bitsPerPixel(Uint32 format) { return static_cast<DWORD>(SDL_BYTESPERPIXEL(format)) * 8; }
 
-void fillDevMode(const SDL_DisplayMode& mode, DEVMODE& dm) {
+void fillDevMode(const SDL_DisplayMode& mode, DEVMODE& dm, DWORD bits) {
     const WORD size = dm.dmSize ? dm.dmSize : static_cast<WORD>(sizeof(DEVMODE));
     std::memset(&dm, 0, sizeof(DEVMODE));
     dm.dmSize = size;
     std::strncpy(reinterpret_cast<char*>(dm.dmDeviceName), "DISPLAY1", CCHDEVICENAME - 1);
     dm.dmFields =
         DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT | DM_DISPLAYFLAGS | DM_DISPLAYFREQUENCY;
-    dm.dmBitsPerPel = bitsPerPixel(mode.format);
+    dm.dmBitsPerPel = bits;
     dm.dmPelsWidth = static_cast<DWORD>(mode.w);
     dm.dmPelsHeight = static_cast<DWORD>(mode.h);
     dm.dmDisplayFrequency = static_cast<DWORD>(mode.refresh_rate);
+}
+
+// Whether the mode agrees with every field the record names (a frequency of 0 names none).
+bool names(const DEVMODE& dm, DWORD bits, int width, int height, int refreshRate) {
+    return (!(dm.dmFields & DM_BITSPERPEL) || dm.dmBitsPerPel == bits) &&
+           (!(dm.dmFields & DM_PELSWIDTH) || dm.dmPelsWidth == static_cast<DWORD>(width)) &&
+           (!(dm.dmFields & DM_PELSHEIGHT) || dm.dmPelsHeight == static_cast<DWORD>(height)) &&
+           (!(dm.dmFields & DM_DISPLAYFREQUENCY) || dm.dmDisplayFrequency == 0 ||
+            dm.dmDisplayFrequency == static_cast<DWORD>(refreshRate));
 }
 
 // The listed mode that agrees with every field the record names.
@@ -40,13 +54,7 @@ bool findMode(const DEVMODE& dm, SDL_DisplayMode& found) {
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode mode;
         if (SDL_GetDisplayMode(0, i, &mode) != 0) break;
-        if ((dm.dmFields & DM_BITSPERPEL) && dm.dmBitsPerPel != bitsPerPixel(mode.format)) continue;
-        if ((dm.dmFields & DM_PELSWIDTH) && dm.dmPelsWidth != static_cast<DWORD>(mode.w)) continue;
-        if ((dm.dmFields & DM_PELSHEIGHT) && dm.dmPelsHeight != static_cast<DWORD>(mode.h))
-            continue;
-        if ((dm.dmFields & DM_DISPLAYFREQUENCY) && dm.dmDisplayFrequency != 0 &&
-            dm.dmDisplayFrequency != static_cast<DWORD>(mode.refresh_rate))
-            continue;
+        if (!names(dm, bitsPerPixel(mode.format), mode.w, mode.h, mode.refresh_rate)) continue;
         found = mode;
         return true;
     }
@@ -77,12 +85,73 @@ void leaveFullScreen() {
     if (switchedWindow && IsWindow(switchedWindow))
         SDL_SetWindowFullscreen(switchedWindow->window, 0);
     switchedWindow = nullptr;
+    platform::restoreXMode();
 }
 
 void restoreAtExit() {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
     leaveFullScreen();
     platform::shutDownVideo();
+}
+
+void restoreOnExit() {
+    if (exitHandlerInstalled) return;
+    std::atexit(restoreAtExit);
+    exitHandlerInstalled = true;
+}
+
+// ---- the X server's modes --------------------------------------------------------------------
+
+void fillXDevMode(const platform::XMode& m, DEVMODE& dm) {
+    SDL_DisplayMode mode{};
+    mode.w = m.width;
+    mode.h = m.height;
+    mode.refresh_rate = m.refreshRate;
+    fillDevMode(mode, dm, platform::xBitsPerPixel());
+}
+
+// The modes as the enumeration lists them: read again when it starts from the first, so that a
+// selection sees the display as it is now.
+std::vector<platform::XMode> listedModes;
+
+bool xModeAt(DWORD index, DEVMODE& dm) {
+    if (index == 0 || listedModes.empty()) {
+        platform::XMode inForce{};
+        platform::listXModes(listedModes, inForce);
+    }
+    if (index >= listedModes.size()) return false;
+    fillXDevMode(listedModes[index], dm);
+    return true;
+}
+
+bool xModeInForce(DEVMODE& dm) {
+    std::vector<platform::XMode> modes;
+    platform::XMode inForce{};
+    if (!platform::listXModes(modes, inForce) || !inForce.width) return false;
+    fillXDevMode(inForce, dm);
+    return true;
+}
+
+// The mode the record names, among those the display has now.
+bool findXMode(const DEVMODE& dm, platform::XMode& found) {
+    std::vector<platform::XMode> modes;
+    platform::XMode inForce{};
+    if (!platform::listXModes(modes, inForce)) return false;
+    const DWORD bits = static_cast<DWORD>(platform::xBitsPerPixel());
+    for (const platform::XMode& m : modes) {
+        if (!names(dm, bits, m.width, m.height, m.refreshRate)) continue;
+        found = m;
+        return true;
+    }
+    return false;
+}
+
+LONG changeXMode(const DEVMODE& dm, DWORD flags) {
+    platform::XMode mode{};
+    if (!findXMode(dm, mode)) return DISP_CHANGE_BADMODE;
+    if (flags & CDS_TEST) return DISP_CHANGE_SUCCESSFUL;
+    restoreOnExit();
+    return platform::switchXMode(mode);
 }
 
 }  // namespace
@@ -97,23 +166,50 @@ void applyPendingDisplayMode(HWND hwnd) {
 }
 
 void releaseDisplayMode(HWND hwnd) {
-    if (hwnd && hwnd == switchedWindow) leaveFullScreen();
+    if (hwnd && (hwnd == switchedWindow || hwnd == displayWindow())) leaveFullScreen();
 }
 
 // A switch reported as made is the mode in force for the caller, as on Windows, even while it
 // waits for the window that will carry it.
-bool displayModeInForce(SDL_DisplayMode& mode) {
-    if (pendingSwitch) {
+bool displaySize(int& width, int& height) {
+    if (xDisplayModesAvailable()) return xScreenSize(width, height);
+    SDL_DisplayMode mode;
+    if (pendingSwitch)
         mode = pendingMode;
-        return true;
-    }
-    return SDL_GetCurrentDisplayMode(0, &mode) == 0;
+    else if (SDL_GetCurrentDisplayMode(0, &mode) != 0)
+        return false;
+    width = mode.w;
+    height = mode.h;
+    return true;
+}
+
+void releaseDisplay() {
+    leaveFullScreen();
+    closeXDisplay();
 }
 
 }  // namespace platform
 
+const char* ChangeDisplaySettingsFailure(LONG result) {
+    if (platform::xDisplayModesAvailable() && *platform::xModeFailure())
+        return platform::xModeFailure();
+    switch (result) {
+    case DISP_CHANGE_SUCCESSFUL: return "";
+    case DISP_CHANGE_BADMODE: return "the display has no such mode";
+    default: return "the display refused the mode";
+    }
+}
+
+namespace platform {}  // namespace platform
+
 BOOL EnumDisplaySettings(LPCSTR, DWORD iModeNum, DEVMODE* lpDevMode) {
     if (!lpDevMode || !platform::videoReady()) return FALSE;
+    if (platform::xDisplayModesAvailable()) {
+        // The display keeps no registry: both are the mode in force.
+        if (iModeNum == ENUM_CURRENT_SETTINGS || iModeNum == ENUM_REGISTRY_SETTINGS)
+            return xModeInForce(*lpDevMode) ? TRUE : FALSE;
+        return xModeAt(iModeNum, *lpDevMode) ? TRUE : FALSE;
+    }
     SDL_DisplayMode mode;
     int result;
     if (iModeNum == ENUM_CURRENT_SETTINGS)
@@ -125,7 +221,7 @@ BOOL EnumDisplaySettings(LPCSTR, DWORD iModeNum, DEVMODE* lpDevMode) {
     else
         result = -1;
     if (result != 0) return FALSE;
-    fillDevMode(mode, *lpDevMode);
+    fillDevMode(mode, *lpDevMode, bitsPerPixel(mode.format));
     return TRUE;
 }
 
@@ -135,13 +231,11 @@ LONG ChangeDisplaySettings(DEVMODE* lpDevMode, DWORD dwFlags) {
         leaveFullScreen();
         return DISP_CHANGE_SUCCESSFUL;
     }
+    if (platform::xDisplayModesAvailable()) return changeXMode(*lpDevMode, dwFlags);
     SDL_DisplayMode mode;
     if (!findMode(*lpDevMode, mode)) return DISP_CHANGE_BADMODE;
     if (dwFlags & CDS_TEST) return DISP_CHANGE_SUCCESSFUL;
-    if (!exitHandlerInstalled) {
-        std::atexit(restoreAtExit);
-        exitHandlerInstalled = true;
-    }
+    restoreOnExit();
     // The desktop's own mode needs no switch: the windows stay as they are.
     if (isDesktopMode(mode)) {
         leaveFullScreen();

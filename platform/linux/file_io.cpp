@@ -1,12 +1,18 @@
 #include "platform/file_io.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
-#include <map>
+
+#include "platform/file_io_backend.h"
+
+const char platform::pathSeparator = '/';
+const char platform::foreignPathSeparator = '\\';
 
 namespace {
 
@@ -45,19 +51,70 @@ FILETIME FileTimeFrom(const timespec& t) {
     return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
 }
 
-// Opens without blocking and keeps the descriptor only for a regular file. A FIFO would block
-// open() until a writer came, a device such as /dev/zero never ends, and a directory or socket
-// holds no bytes of a file: none of them is a file these functions read or write. Once the type
-// is known the descriptor blocks again, as a regular file's reads never wait anyway.
+// What the last refused open named instead of a file of data; null when the system itself said
+// no, and errno says why.
+const char* s_refusal = nullptr;
+
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO or pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+// The kernel's own file systems make their files up as they are read: a file of /proc claims 0
+// bytes and may give without end (/proc/self/pagemap gives 8 bytes for every page of the address
+// space), one of /sys claims 4096 whatever it holds. Elsewhere a size can still be made up (a
+// FUSE file system may say 0 and give bytes): a regular file that claims to be empty but gives a
+// byte is one of those too.
+bool sizeIsMadeUp(int fd, const struct stat& info) {
+    struct statfs fs;
+    if (fstatfs(fd, &fs) == 0) {
+        switch (static_cast<unsigned long>(fs.f_type)) {
+        case PROC_SUPER_MAGIC:
+        case SYSFS_MAGIC:
+        case DEBUGFS_MAGIC:
+        case TRACEFS_MAGIC:
+        case SECURITYFS_MAGIC:
+        case SELINUX_MAGIC:
+        case SMACK_MAGIC:
+        case CGROUP_SUPER_MAGIC:
+        case CGROUP2_SUPER_MAGIC:
+        case BPF_FS_MAGIC:
+        case EFIVARFS_MAGIC:
+        case PSTOREFS_MAGIC:
+        case BINFMTFS_MAGIC:
+        case NSFS_MAGIC: return true;
+        default: break;
+        }
+    }
+    char byte;
+    return info.st_size == 0 && pread(fd, &byte, 1, 0) == 1;
+}
+
+// Opens without blocking and keeps the descriptor only for a regular file of data. A FIFO would
+// block open() until a writer came, a device such as /dev/zero never ends, a directory or socket
+// holds no bytes of a file, and a file whose size is made up says nothing true of how much a
+// read gives: none of them is a file these functions read or write. Once the type is known the
+// descriptor blocks again, as a regular file's reads never wait anyway.
 int OpenRegularFile(const std::string& path, int flags, mode_t mode) {
+    s_refusal = nullptr;
     int fd = open(path.c_str(), flags | O_NONBLOCK, mode);
     if (fd < 0) return -1;
     struct stat info;
-    const bool known = fstat(fd, &info) == 0;
-    if (!known || !S_ISREG(info.st_mode)) {
-        const int reason = !known ? errno : S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    if (fstat(fd, &info) != 0) {
+        const int reason = errno;
         close(fd);
         errno = reason;
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode) || sizeIsMadeUp(fd, info)) {
+        s_refusal = S_ISREG(info.st_mode)
+                        ? "a file whose size its file system makes up (as in /proc or /sys)"
+                        : kindOf(info.st_mode);
+        close(fd);
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
         return -1;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -81,22 +138,10 @@ bool FlagsOfMode(const char* mode, int* flags) {
     return true;
 }
 
-// munmap needs the length that MapViewOfFile was given; UnmapViewOfFile is given the address.
-std::map<LPCVOID, std::size_t>& Views() {
-    static std::map<LPCVOID, std::size_t> views;
-    return views;
-}
-
 }  // namespace
 
-std::string native_path(const char* path) {
-    std::string result(path);
-    for (char& c : result)
-        if (c == '\\') c = '/';
-    return result;
-}
-
 FILE* fopen_native(const char* path, const char* mode) {
+    s_refusal = nullptr;
     int flags = 0;
     if (path == nullptr || mode == nullptr || !FlagsOfMode(mode, &flags)) {
         errno = EINVAL;
@@ -112,15 +157,46 @@ FILE* fopen_native(const char* path, const char* mode) {
 const char* program_name() { return program_invocation_short_name; }
 
 HANDLE open_disk_file(const char* path) {
-    HANDLE file =
-        CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    return CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+std::string last_open_failure() { return s_refusal != nullptr ? s_refusal : std::strerror(errno); }
+
+// SEEK_DATA and SEEK_HOLE move the descriptor's offset, which the reads that follow rely on.
+bool file_data_extent(HANDLE file, std::uint64_t from, std::uint64_t* begin, std::uint64_t* end) {
+    const int fd = DescriptorFromHandle(file);
     struct stat info;
-    if (file != INVALID_HANDLE_VALUE &&
-        (fstat(DescriptorFromHandle(file), &info) != 0 || !S_ISREG(info.st_mode))) {
-        CloseHandle(file);
-        return INVALID_HANDLE_VALUE;
+    if (fd < 0 || fstat(fd, &info) != 0 || from >= std::uint64_t(info.st_size)) return false;
+    const std::uint64_t size = std::uint64_t(info.st_size);
+    const off_t kept = lseek(fd, 0, SEEK_CUR);
+    const off_t data = lseek(fd, off_t(from), SEEK_DATA);
+    bool found = true;
+    if (data < 0) {
+        // ENXIO: nothing but a hole is left. Anything else: holes cannot be told from data.
+        found = errno != ENXIO;
+        *begin = from;
+        *end = size;
+    } else {
+        const off_t hole = lseek(fd, data, SEEK_HOLE);
+        *begin = std::uint64_t(data);
+        *end = hole < 0 || std::uint64_t(hole) > size ? size : std::uint64_t(hole);
     }
-    return file;
+    lseek(fd, kept, SEEK_SET);
+    return found;
+}
+
+// MADV_POPULATE_WRITE came with Linux 5.14; before it the pages arrive one fault at a time.
+void prefault_for_writing(void* buffer, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t start = (std::uintptr_t(buffer) + page - 1) & ~(page - 1);
+    const std::uintptr_t stop = (std::uintptr_t(buffer) + bytes) & ~(page - 1);
+    if (buffer != nullptr && stop > start)
+        madvise(reinterpret_cast<void*>(start), stop - start, MADV_POPULATE_WRITE);
+#else
+    (void)buffer;
+    (void)bytes;
+#endif
 }
 
 FILE* fopen_append_no_link(const char* path) {
@@ -165,6 +241,14 @@ BOOL GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION inform
     return TRUE;
 }
 
+BOOL GetFileSizeEx(HANDLE file, PLARGE_INTEGER size) {
+    const int fd = DescriptorFromHandle(file);
+    struct stat info;
+    if (fd < 0 || size == nullptr || fstat(fd, &info) != 0) return FALSE;
+    size->QuadPart = LONGLONG(info.st_size);
+    return TRUE;
+}
+
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD bytesRead,
               LPOVERLAPPED overlapped) {
     if (bytesRead != nullptr) *bytesRead = 0;
@@ -183,42 +267,17 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD bytesRead,
     return TRUE;
 }
 
-HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES /*attributes*/, DWORD protect,
-                          DWORD maximumSizeHigh, DWORD maximumSizeLow, LPCSTR name) {
-    int fd = DescriptorFromHandle(file);
-    struct stat info;
-    if (fd < 0 || protect != PAGE_READONLY || maximumSizeHigh != 0 || maximumSizeLow != 0 ||
-        name != nullptr || fstat(fd, &info) != 0 || info.st_size == 0)
-        return nullptr;
-    int mapping = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    return mapping < 0 ? nullptr : HandleFromDescriptor(mapping);
-}
-
-LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow,
-                     SIZE_T bytes) {
-    int fd = DescriptorFromHandle(mapping);
-    struct stat info;
-    const std::uint64_t offset = (std::uint64_t(offsetHigh) << 32) | offsetLow;
-    if (fd < 0 || desiredAccess != FILE_MAP_READ || fstat(fd, &info) != 0 ||
-        offset >= std::uint64_t(info.st_size) || offset % std::uint64_t(sysconf(_SC_PAGESIZE)))
-        return nullptr;
-    const std::uint64_t rest = std::uint64_t(info.st_size) - offset;
-    if (bytes == 0) bytes = SIZE_T(rest);
-    if (bytes > rest) return nullptr;
-    // The pages arrive as they are read, as on Windows: a reader looks at the header first and
-    // then reads no more than the picture it claims, so a file of gigabytes whose header is
-    // refused costs a page, not its size in memory and the time to fault it all in.
-    void* view = mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE, fd, off_t(offset));
-    if (view == MAP_FAILED) return nullptr;
-    Views()[view] = bytes;
-    return view;
-}
-
-BOOL UnmapViewOfFile(LPCVOID address) {
-    auto view = Views().find(address);
-    if (view == Views().end()) return FALSE;
-    munmap(const_cast<void*>(address), view->second);
-    Views().erase(view);
+BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER newPosition,
+                      DWORD moveMethod) {
+    const int fd = DescriptorFromHandle(file);
+    const int whence = moveMethod == FILE_BEGIN     ? SEEK_SET
+                       : moveMethod == FILE_CURRENT ? SEEK_CUR
+                       : moveMethod == FILE_END     ? SEEK_END
+                                                    : -1;
+    if (fd < 0 || whence < 0) return FALSE;
+    const off_t at = lseek(fd, off_t(distance.QuadPart), whence);
+    if (at < 0) return FALSE;
+    if (newPosition != nullptr) newPosition->QuadPart = LONGLONG(at);
     return TRUE;
 }
 

@@ -9,13 +9,15 @@
 // the next input message so that input keeps its order.
 //
 // On X11 the cursor those messages report is the layer's own, fed by the X server's pointer
-// events in the order the server sent them (platform/linux/x_pointer.cpp). While it is shown it is
-// where the pointer was at each event, so a press carries the place it happened at even when the
-// window has moved under the pointer since. While it is hidden (mouse look) it moves by the
-// device's motion from the place SetCursorPos last put it, and that place comes in a WM_MOUSEMOVE
-// of its own with nothing added: motion is never lost in the gap between reading the pointer and
-// warping it, never counted on both sides of a warp, and not stopped by the screen's edge when
-// the window's centre lies beyond it.
+// events in the order the server sent them (platform/linux/x_pointer.cpp) and followed by
+// platform/linux/pointer_follower.h, which tells a warp's echo by its request serial. While it
+// is shown it is where the pointer was at each event, so a press carries the place it happened
+// at even when the window has moved under the pointer since. While it is hidden (mouse look) it
+// moves by the device's motion from the place SetCursorPos last put it, and that place comes in
+// a WM_MOUSEMOVE of its own with nothing added: motion is never lost in the gap between reading
+// the pointer and warping it, never counted on both sides of a warp, and not stopped by the
+// screen's edge when the window's centre lies beyond it.
+#include "platform/linux/pointer_follower.h"
 #include "platform/linux/sdl_backend.h"
 #include "platform/linux/x_pointer.h"
 
@@ -126,6 +128,22 @@ UINT virtualKeyOf(SDL_Scancode scancode, Uint16 mod) {
     return platform::virtualKeyFromScancode(scancode);
 }
 
+// The code each key held down was pressed as: its auto-repeats and its release are the same
+// key, whatever NumLock did in between (keypad 8 pressed as VK_UP and released with NumLock on
+// is VK_UP's release).
+UINT pressedAs[SDL_NUM_SCANCODES] = {};
+
+UINT keyOfEvent(const SDL_KeyboardEvent& key) {
+    const SDL_Scancode scancode = key.keysym.scancode;
+    if (scancode <= SDL_SCANCODE_UNKNOWN || scancode >= SDL_NUM_SCANCODES)
+        return virtualKeyOf(scancode, key.keysym.mod);
+    UINT& held = pressedAs[scancode];
+    const bool same = held && (key.type == SDL_KEYUP || key.repeat);
+    const UINT vk = same ? held : virtualKeyOf(scancode, key.keysym.mod);
+    held = key.type == SDL_KEYDOWN ? vk : 0;
+    return vk;
+}
+
 WPARAM mouseKeyFlags(Uint32 buttons) {
     WPARAM flags = 0;
     if (buttons & SDL_BUTTON_LMASK) flags |= MK_LBUTTON;
@@ -142,38 +160,26 @@ LPARAM pointParam(int x, int y) { return MAKELPARAM(x, y); }
 // The window the pointer moved over since the last WM_MOUSEMOVE, or null.
 HWND movedWindow = nullptr;
 
-// The cursor the messages report, on X11.
-struct LayerCursor {
-    double x = 0, y = 0;               // on the screen
-    int reportedX = 0, reportedY = 0;  // in the last WM_MOUSEMOVE
-    HWND window = nullptr;             // the window SetCursorPos last put it in
-    bool warpPending = false;          // the server's own motion event for that warp is to come
-    int warpX = 0, warpY = 0;
-    // Where the server last said the pointer was, and the device motion last added: the motion
-    // event that motion causes comes next, with the same time, and tells whether it was motion
-    // at all (XTest's moves to a place come as raw motion carrying the place).
-    double pointerX = 0, pointerY = 0;
-    bool rawPending = false;
-    unsigned long rawTime = 0;
-    double rawX = 0, rawY = 0;
-    Uint32 buttons = 0;  // SDL button masks, held now
-};
-LayerCursor cursor;
+// The cursor the messages report, on X11, and the window SetCursorPos last put it in.
+platform::PointerFollower follower;
+HWND placedIn = nullptr;
+Uint32 buttonsHeld = 0;  // SDL button masks
 
 int rounded(double v) { return static_cast<int>(std::lround(v)); }
 
-MSG pointerMessage(HWND hwnd, UINT message, int screenX, int screenY) {
+MSG pointerMessage(HWND hwnd, UINT message, POINT screen) {
     int left = 0, top = 0;
     SDL_GetWindowPosition(hwnd->window, &left, &top);
     return MSG{
-        hwnd, message, mouseKeyFlags(cursor.buttons), pointParam(screenX - left, screenY - top)};
+        hwnd, message, mouseKeyFlags(buttonsHeld), pointParam(screen.x - left, screen.y - top)};
 }
 
 HWND windowUnderCursor() {
-    HWND hwnd = platform::windowAtScreenPoint(rounded(cursor.x), rounded(cursor.y));
+    const platform::LayerCursor& c = follower.cursor;
+    HWND hwnd = platform::windowAtScreenPoint(rounded(c.x()), rounded(c.y()));
     // Mouse look keeps what the mouse does even when one move took the hidden cursor past the
     // window's edge before it was put back.
-    if (!hwnd && platform::cursorHidden() && IsWindow(cursor.window)) hwnd = cursor.window;
+    if (!hwnd && platform::cursorHidden() && IsWindow(placedIn)) hwnd = placedIn;
     return hwnd;
 }
 
@@ -187,17 +193,11 @@ Uint32 buttonMask(int xButton) {
 }
 
 void pointerButton(const platform::XPointerEvent& e) {
-    cursor.pointerX = e.rootX;
-    cursor.pointerY = e.rootY;
-    if (!platform::cursorHidden()) {
-        cursor.x = e.rootX;
-        cursor.y = e.rootY;
-    }
     const bool down = e.kind == platform::XPointerEvent::ButtonDown;
     if (down)
-        cursor.buttons |= buttonMask(e.button);
+        buttonsHeld |= buttonMask(e.button);
     else
-        cursor.buttons &= ~buttonMask(e.button);
+        buttonsHeld &= ~buttonMask(e.button);
     UINT message = 0;
     if (e.button == 1) message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
     if (e.button == 3) message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
@@ -205,61 +205,41 @@ void pointerButton(const platform::XPointerEvent& e) {
     if (!message || !hwnd) return;
     // A move made before a press is seen before it, as the press's drag start.
     platform::queuePendingMouseMove();
-    platform::queueMessage(pointerMessage(hwnd, message, rounded(cursor.x), rounded(cursor.y)));
-}
-
-// Whether the device motion just added is what moved the pointer to where the event says: from
-// where it was by that much, stopped by the screen's edge.
-bool movedByRawMotion(const platform::XPointerEvent& e) {
-    const double x = std::clamp(cursor.pointerX + cursor.rawX, 0.0, e.screenWidth - 1.0);
-    const double y = std::clamp(cursor.pointerY + cursor.rawY, 0.0, e.screenHeight - 1.0);
-    return std::fabs(x - e.rootX) <= 0.5 && std::fabs(y - e.rootY) <= 0.5;
-}
-
-void pointerMotion(const platform::XPointerEvent& e) {
-    const bool causedByRaw = cursor.rawPending && e.time == cursor.rawTime;
-    const bool rawWasMotion = causedByRaw && movedByRawMotion(e);
-    cursor.rawPending = false;
-    cursor.pointerX = e.rootX;
-    cursor.pointerY = e.rootY;
-    if (platform::cursorHidden()) {
-        // The hidden cursor has already moved by the motion; what is left is a warp's own event,
-        // or a device that puts the pointer at a place (a tablet, or a test's move to a place).
-        if (rawWasMotion) return;
-        if (causedByRaw) {
-            cursor.x -= cursor.rawX;
-            cursor.y -= cursor.rawY;
-        } else if (cursor.warpPending &&
-                   rounded(e.rootX) ==
-                       std::clamp(cursor.warpX, 0, std::max(e.screenWidth - 1, 0)) &&
-                   rounded(e.rootY) ==
-                       std::clamp(cursor.warpY, 0, std::max(e.screenHeight - 1, 0))) {
-            cursor.warpPending = false;
-            return;
-        }
-    }
-    cursor.x = e.rootX;
-    cursor.y = e.rootY;
-    HWND hwnd = platform::windowOfXWindow(e.xwindow);
-    platform::markMouseMoved(hwnd ? hwnd : windowUnderCursor());
+    const platform::LayerCursor& c = follower.cursor;
+    platform::queueMessage(pointerMessage(hwnd, message, POINT{rounded(c.x()), rounded(c.y())}));
 }
 
 void pointerEvent(const platform::XPointerEvent& e) {
+    const bool moved = follower.take(e, platform::cursorHidden());
     switch (e.kind) {
     case platform::XPointerEvent::RawMotion:
-        // A shown cursor is where the pointer is, which its motion event tells.
-        if (!platform::cursorHidden()) return;
-        cursor.rawPending = true;
-        cursor.rawTime = e.time;
-        cursor.rawX = e.dx;
-        cursor.rawY = e.dy;
-        cursor.x += e.dx;
-        cursor.y += e.dy;
-        platform::markMouseMoved(windowUnderCursor());
+        if (moved) platform::markMouseMoved(windowUnderCursor());
         return;
-    case platform::XPointerEvent::Motion: pointerMotion(e); return;
+    case platform::XPointerEvent::Motion:
+        if (moved) {
+            HWND hwnd = platform::windowOfXWindow(e.xwindow);
+            platform::markMouseMoved(hwnd ? hwnd : windowUnderCursor());
+        }
+        return;
     case platform::XPointerEvent::ButtonDown:
     case platform::XPointerEvent::ButtonUp: pointerButton(e); return;
+    case platform::XPointerEvent::WindowGone: {
+        // Another program destroyed the window (one this program destroys is no longer its
+        // own by now): nothing can be drawn or read through it, so it closes the ordinary way.
+        if (HWND hwnd = platform::windowOfXWindow(e.xwindow)) {
+            platform::xWindowGone(e.xwindow);
+            platform::queueMessage(MSG{hwnd, WM_CLOSE, 0, 0});
+        }
+        return;
+    }
+    case platform::XPointerEvent::ScreenChange: {
+        // As Windows tells every top-level window; a move owed before it is seen first.
+        platform::queuePendingMouseMove();
+        const LPARAM size = MAKELPARAM(e.screenWidth, e.screenHeight);
+        for (HWND hwnd : platform::openWindows())
+            if (hwnd->wnd) platform::queueMessage(MSG{hwnd, WM_DISPLAYCHANGE, 32, size});
+        return;
+    }
     }
 }
 
@@ -313,11 +293,8 @@ bool messageFromEvent(const SDL_Event& event, MSG& msg) {
                            event.key.keysym.scancode == SDL_SCANCODE_RALT;
         const bool altHeld =
             (event.key.keysym.mod & KMOD_ALT) && !(isAlt && event.type == SDL_KEYUP);
-        return keyMessage(virtualKeyOf(event.key.keysym.scancode, event.key.keysym.mod),
-                          event.type == SDL_KEYDOWN,
-                          event.key.repeat != 0,
-                          altHeld,
-                          msg);
+        return keyMessage(
+            keyOfEvent(event.key), event.type == SDL_KEYDOWN, event.key.repeat != 0, altHeld, msg);
     }
     case SDL_MOUSEMOTION:
         msg.hwnd = windowFromSdl(event.motion.windowID);
@@ -347,6 +324,18 @@ bool messageFromEvent(const SDL_Event& event, MSG& msg) {
             msg.message = WM_KILLFOCUS;  // the window gaining it is not known: wParam 0
             return true;
         case SDL_WINDOWEVENT_FOCUS_GAINED: msg.message = WM_SETFOCUS; return true;
+        // As Windows sends WM_SIZE when a window is minimised and restored: the idle loop,
+        // which does not draw a window that cannot be seen, learns that it can be again.
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN: {
+            const bool gone = event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                              event.window.event == SDL_WINDOWEVENT_HIDDEN;
+            msg.message = WM_SIZE;
+            msg.wParam = gone ? SIZE_MINIMIZED : SIZE_RESTORED;
+            return true;
+        }
         default: return false;
         }
     case SDL_QUIT:
@@ -367,42 +356,23 @@ void startPointerInput(HWND hwnd) {
     if (!startXPointerStream(hwnd->window) || wasOn) return;
     POINT p{0, 0};
     GetCursorPos(&p);
-    cursorShownAt(p.x, p.y);
-    cursor.reportedX = p.x;
-    cursor.reportedY = p.y;
+    follower.startAt(p.x, p.y);
 }
 
-void placeCursor(int x, int y) {
+bool placeCursor(int x, int y) {
+    unsigned long serial = 0;
+    if (!warpXPointer(x, y, serial)) return false;
     if (!xPointerStreamOn()) {
         markMouseMoved(windowAtScreenPoint(x, y));
-        return;
+        return true;
     }
-    // Motion read since the last message is motion after the place its handler acted on: it
-    // moves on from the new place, in the next message after this one.
-    double carriedX = 0, carriedY = 0;
-    if (cursorHidden()) {
-        carriedX = cursor.x - cursor.reportedX;
-        carriedY = cursor.y - cursor.reportedY;
-    }
-    cursor.x = x + carriedX;
-    cursor.y = y + carriedY;
-    cursor.warpPending = true;
-    cursor.warpX = x;
-    cursor.warpY = y;
-    cursor.window = windowAtScreenPoint(x, y);
-    if (!cursor.window) return;
-    queueMessage(pointerMessage(cursor.window, WM_MOUSEMOVE, x, y));
-    cursor.reportedX = x;
-    cursor.reportedY = y;
+    follower.warped(serial, x, y, cursorHidden());
+    placedIn = windowAtScreenPoint(x, y);
+    if (placedIn) queueMessage(pointerMessage(placedIn, WM_MOUSEMOVE, POINT{x, y}));
+    return true;
 }
 
-void cursorShownAt(int x, int y) {
-    cursor.x = x;
-    cursor.y = y;
-    cursor.pointerX = x;
-    cursor.pointerY = y;
-    cursor.warpPending = false;
-}
+void cursorShownAt(int x, int y) { follower.shownAt(x, y); }
 
 namespace {
 
@@ -412,9 +382,7 @@ bool takeMouseMove(MSG& msg) {
     movedWindow = nullptr;
     if (!IsWindow(hwnd) || !SDL_WasInit(SDL_INIT_VIDEO)) return false;
     if (xPointerStreamOn()) {
-        cursor.reportedX = rounded(cursor.x);
-        cursor.reportedY = rounded(cursor.y);
-        msg = pointerMessage(hwnd, WM_MOUSEMOVE, cursor.reportedX, cursor.reportedY);
+        msg = pointerMessage(hwnd, WM_MOUSEMOVE, follower.cursor.report());
         return true;
     }
     // The pointer's position now, on the screen, so that the point is right even when the
@@ -438,6 +406,7 @@ void pumpSdlEvents() {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
     SDL_Event event;
     MSG msg;
+    retryFocus();
     while (SDL_PollEvent(&event)) {
         XPointerEvent pointer;
         if (takeXPointerEvent(event, pointer)) {

@@ -16,6 +16,8 @@ struct HWND__ {
     CWnd* wnd;        // the object attached to the window
     int pixelFormat;  // 0 until SetPixelFormat
     PIXELFORMATDESCRIPTOR pfd;
+    bool fullScreenState = false;  // asked of the window manager (x_server.cpp)
+    bool shown = false;            // by ShowWindow
 };
 
 struct HDC__ {
@@ -63,17 +65,29 @@ void queueMessage(const MSG& msg);
 void applyPendingDisplayMode(HWND hwnd);
 // Leaves full screen if the window holds the switched mode, before the window goes.
 void releaseDisplayMode(HWND hwnd);
-// The first display's mode as the program sees it: the one a switch asked for while it waits for
-// its window, otherwise the one in force. False without a display.
-bool displayModeInForce(SDL_DisplayMode& mode);
+// The first display's size as the program sees it: in the mode in force, or in the one a switch
+// asked for while it waits for its window. False without a display.
+bool displaySize(int& width, int& height);
+// Restores the display's mode and lets go of the display, before the video ends.
+void releaseDisplay();
 
 // The X server under the windows (x_server.cpp). Where the pointer is on the screen now and
 // which buttons are down, asked of the server itself: SDL's own answer lags behind moves that
 // other programs make. False when SDL does not run on X11.
 bool queryPointer(HWND hwnd, int& x, int& y, Uint32& buttons);
-// From now on a broken connection to the X server ends the process at once, with status 1 and
-// one line on the standard error stream.
-void endOnLostServer();
+// From now on an error the X server reports is one line on the standard error stream and the
+// program goes on; a broken connection ends the process at once, with status 1 and one line.
+void handleXErrors();
+// Gives the window the keyboard focus, once the server can give it: on X11 a window in a window
+// manager's hands is not viewable for a moment after it is shown. retryFocus, called as events
+// come, makes the request when it can be made; dropFocusRequest forgets it for a window that goes.
+void requestFocus(HWND hwnd);
+// A window that covers the whole screen is a full-screen window, as Windows treats one: a window
+// manager is asked to keep its panels behind it (_NET_WM_STATE_FULLSCREEN), and to stop once it
+// no longer covers the screen.
+void noteScreenCover(HWND hwnd, int x, int y, int width, int height);
+void retryFocus();
+void dropFocusRequest(HWND hwnd);
 
 // Applies the cursor's display counter to a newly created window (cursor.cpp).
 void applyCursorState();
@@ -84,7 +98,8 @@ bool cursorHidden();
 // sends that place in a WM_MOUSEMOVE of its own; while the cursor is hidden it then moves by the
 // pointer's motion only, not bounded by the screen, so that every pixel the mouse moves reaches
 // mouse look once; while it is shown it is where the pointer is.
-void placeCursor(int x, int y);
+// False when the pointer could not be moved.
+bool placeCursor(int x, int y);
 // Starts reading the pointer for the messages, once SDL has a window to read it through.
 void startPointerInput(HWND hwnd);
 // The cursor has just been shown: it is where the pointer is on the screen.

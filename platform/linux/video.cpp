@@ -41,8 +41,15 @@ bool videoReady() {
     // SDL's own order without Wayland.
     if (!set("SDL_VIDEODRIVER") && !waylandReachable())
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen");
+    // On X11 the layer asks the server for the display's modes itself (platform/linux/x_display.h).
+    // Without XRandR SDL's one display is the screen DISPLAY names (":0.1" is the second), where
+    // with it the first display is the first screen's.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_XRANDR, "0", SDL_HINT_OVERRIDE);
+    // Before SDL starts too: SDL keeps the handler it finds and puts it back when it ends,
+    // while errors of its last requests are still to come.
+    handleXErrors();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    endOnLostServer();
+    handleXErrors();
     started = true;
     return true;
 }
@@ -50,6 +57,7 @@ bool videoReady() {
 void shutDownVideo() {
     if (!started) return;
     started = false;
+    releaseDisplay();
     SDL_Quit();
 }
 
@@ -58,9 +66,9 @@ void shutDownVideo() {
 int GetSystemMetrics(int nIndex) {
     if (!platform::videoReady()) return 0;
     if (nIndex == SM_CXSCREEN || nIndex == SM_CYSCREEN) {
-        SDL_DisplayMode mode;
-        if (!platform::displayModeInForce(mode)) return 0;
-        return nIndex == SM_CXSCREEN ? mode.w : mode.h;
+        int width = 0, height = 0;
+        if (!platform::displaySize(width, height)) return 0;
+        return nIndex == SM_CXSCREEN ? width : height;
     }
     if (nIndex != SM_CMONITORS) return 0;
     if (drawsForNobody(SDL_GetCurrentVideoDriver()) && !set("SDL_VIDEODRIVER")) return 0;

@@ -44,6 +44,7 @@ void unregisterWindow(HWND hwnd) {
     std::vector<HWND>& all = windows();
     all.erase(std::remove(all.begin(), all.end(), hwnd), all.end());
     if (focusWindow == hwnd) focusWindow = nullptr;
+    dropFocusRequest(hwnd);
 }
 
 HWND displayWindow() { return windows().empty() ? nullptr : windows().front(); }
@@ -89,6 +90,7 @@ BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint) {
 
 BOOL MoveWindow(HWND hWnd, int x, int y, int nWidth, int nHeight, BOOL) {
     if (!isLive(hWnd)) return FALSE;
+    platform::noteScreenCover(hWnd, x, y, nWidth, nHeight);
     SDL_SetWindowPosition(hWnd->window, x, y);
     SDL_SetWindowSize(hWnd->window, std::max(nWidth, 1), std::max(nHeight, 1));
     return TRUE;
@@ -110,7 +112,17 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
         SDL_HideWindow(hWnd->window);
     else
         SDL_ShowWindow(hWnd->window);
+    hWnd->shown = nCmdShow != SW_HIDE;
     return wasVisible;
+}
+
+BOOL IsWindowVisible(HWND hWnd) { return isLive(hWnd) && hWnd->shown ? TRUE : FALSE; }
+
+BOOL IsIconic(HWND hWnd) {
+    if (!isLive(hWnd)) return FALSE;
+    const Uint32 flags = SDL_GetWindowFlags(hWnd->window);
+    return (flags & SDL_WINDOW_MINIMIZED) || (hWnd->shown && !(flags & SDL_WINDOW_SHOWN)) ? TRUE
+                                                                                          : FALSE;
 }
 
 BOOL SetForegroundWindow(HWND hWnd) {
@@ -122,7 +134,7 @@ BOOL SetForegroundWindow(HWND hWnd) {
 HWND SetFocus(HWND hWnd) {
     HWND previous = focusWindow;
     if (isLive(hWnd)) {
-        SDL_SetWindowInputFocus(hWnd->window);
+        platform::requestFocus(hWnd);
         focusWindow = hWnd;
     }
     return previous;
@@ -207,6 +219,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
 
     m_hWnd = new HWND__{window, this, 0, {}};
     platform::registerWindow(m_hWnd);
+    platform::noteScreenCover(m_hWnd, cs.x, cs.y, cs.cx, cs.cy);
     platform::applyPendingDisplayMode(m_hWnd);
     platform::applyCursorState();
 

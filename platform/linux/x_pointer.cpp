@@ -9,6 +9,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <deque>
 #include <map>
@@ -16,7 +17,9 @@
 namespace {
 
 bool streamOn = false;
-int inputExtension = -1;  // XInput's major opcode, -1 without XInput 2
+Display* streamDisplay = nullptr;  // SDL's connection, which the stream's events come through
+int inputExtension = -1;           // XInput's major opcode, -1 without XInput 2
+int randrEvents = -1;              // XRandR's first event number, -1 without it
 
 std::deque<platform::XPointerEvent>& pending() {
     static std::deque<platform::XPointerEvent> events;
@@ -74,6 +77,7 @@ bool readGeneric(const XGenericEventCookie& cookie, platform::XPointerEvent& poi
         pointer.kind = platform::XPointerEvent::RawMotion;
         pointer.time = raw->time;
         rawMotion(*raw, pointer.dx, pointer.dy);
+        screenOf(cookie.display, pointer);
         return true;
     }
     case XI_Motion: {
@@ -94,7 +98,21 @@ bool readGeneric(const XGenericEventCookie& cookie, platform::XPointerEvent& poi
 }
 
 bool readCore(const XEvent& event, platform::XPointerEvent& pointer) {
+    if (randrEvents >= 0 && event.type == randrEvents + RRScreenChangeNotify) {
+        // Xlib's idea of the screen's size follows only when told, and every event read after
+        // this one was sent in the new size.
+        XEvent copy = event;
+        XRRUpdateConfiguration(&copy);
+        pointer.kind = platform::XPointerEvent::ScreenChange;
+        screenOf(event.xany.display, pointer);
+        return true;
+    }
     switch (event.type) {
+    case DestroyNotify:
+        if (event.xdestroywindow.event != event.xdestroywindow.window) return false;
+        pointer.kind = platform::XPointerEvent::WindowGone;
+        pointer.xwindow = event.xdestroywindow.window;
+        return true;
     case MotionNotify:  // a server without XInput 2
         pointer.kind = platform::XPointerEvent::Motion;
         pointer.time = event.xmotion.time;
@@ -156,8 +174,15 @@ bool startXPointerStream(SDL_Window* window) {
     int event = 0, error = 0;
     if (!XQueryExtension(info.info.x11.display, "XInputExtension", &inputExtension, &event, &error))
         inputExtension = -1;
+    Display* display = info.info.x11.display;
+    int randrErrors = 0;
+    if (XRRQueryExtension(display, &randrEvents, &randrErrors))
+        XRRSelectInput(display, DefaultRootWindow(display), RRScreenChangeNotifyMask);
+    else
+        randrEvents = -1;
     SDL_SetEventFilter(keepPointerEvents, nullptr);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    streamDisplay = info.info.x11.display;
     streamOn = true;
     return true;
 }
@@ -192,6 +217,24 @@ HWND windowOfXWindow(unsigned long xwindow) {
             return hwnd;
     }
     return nullptr;
+}
+
+void xWindowGone(unsigned long xwindow) {
+    if (!streamOn) return;
+    XEvent unmap{};
+    unmap.xunmap.type = UnmapNotify;
+    unmap.xunmap.display = streamDisplay;
+    unmap.xunmap.event = xwindow;
+    unmap.xunmap.window = xwindow;
+    XPutBackEvent(streamDisplay, &unmap);
+}
+
+bool warpXPointer(int x, int y, unsigned long& serial) {
+    if (!streamOn) return SDL_WarpMouseGlobal(x, y) == 0;
+    serial = NextRequest(streamDisplay);
+    XWarpPointer(streamDisplay, None, DefaultRootWindow(streamDisplay), 0, 0, 0, 0, x, y);
+    XFlush(streamDisplay);
+    return true;
 }
 
 }  // namespace platform

@@ -3,18 +3,33 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <winioctl.h>
 
 #include <cstring>
 
+#include "platform/file_io_backend.h"
+
+const char platform::pathSeparator = '\\';
+const char platform::foreignPathSeparator = '/';
+
 namespace {
 
+// What the last refused open named instead of a disk file; null when the system itself said no,
+// and GetLastError says why.
+const char* s_refusal = nullptr;
+
 // Only a file on disk is read: a pipe or a character device (CON, NUL, COM1) could hold a read
-// forever, and a directory has no bytes to give.
-bool isDiskFile(HANDLE file) {
-    if (GetFileType(file) != FILE_TYPE_DISK) return false;
+// forever, and a directory has no bytes to give. Null for a disk file, else what the handle is.
+const char* notADiskFile(HANDLE file) {
+    switch (GetFileType(file)) {
+    case FILE_TYPE_DISK: break;
+    case FILE_TYPE_PIPE: return "a pipe";
+    case FILE_TYPE_CHAR: return "a device";
+    default: return "not a file on disk";
+    }
     BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(file, &info)) return false;
-    return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    if (!GetFileInformationByHandle(file, &info)) return "not a file on disk";
+    return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? "a folder" : nullptr;
 }
 
 // A stdio stream over the handle, which it then owns; null (with the handle closed) on failure.
@@ -33,13 +48,6 @@ bool readsOnly(const char* mode) { return mode[0] == 'r' && std::strchr(mode, '+
 
 }  // namespace
 
-std::string native_path(const char* path) {
-    std::string result(path);
-    for (char& c : result)
-        if (c == '/') c = '\\';
-    return result;
-}
-
 const char* program_name() {
     static const std::string name = [] {
         char path[MAX_PATH] = "";
@@ -54,6 +62,7 @@ const char* program_name() {
 }
 
 HANDLE open_disk_file(const char* path) {
+    s_refusal = nullptr;
     HANDLE file = CreateFileA(native_path(path).c_str(),
                               GENERIC_READ,
                               FILE_SHARE_READ,
@@ -61,7 +70,7 @@ HANDLE open_disk_file(const char* path) {
                               OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL,
                               nullptr);
-    if (file != INVALID_HANDLE_VALUE && !isDiskFile(file)) {
+    if (file != INVALID_HANDLE_VALUE && (s_refusal = notADiskFile(file)) != nullptr) {
         CloseHandle(file);
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
@@ -69,7 +78,64 @@ HANDLE open_disk_file(const char* path) {
     return file;
 }
 
+std::string last_open_failure() {
+    if (s_refusal != nullptr) return s_refusal;
+    const DWORD error = GetLastError();
+    char text[512] = "";
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr,
+                                  error,
+                                  0,
+                                  text,
+                                  sizeof text,
+                                  nullptr);
+    // The system's text ends in a full stop and a line break.
+    while (length > 0 &&
+           (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == '.'))
+        text[--length] = '\0';
+    return length > 0 ? std::string(text, length) : "error " + std::to_string(error);
+}
+
+// Only a sparse file has holes; the file system answers for its allocated ranges.
+bool file_data_extent(HANDLE file, std::uint64_t from, std::uint64_t* begin, std::uint64_t* end) {
+    LARGE_INTEGER size;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileSizeEx(file, &size) || !GetFileInformationByHandle(file, &info) ||
+        from >= std::uint64_t(size.QuadPart))
+        return false;
+    *begin = from;
+    *end = std::uint64_t(size.QuadPart);
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_SPARSE_FILE) == 0) return true;
+    FILE_ALLOCATED_RANGE_BUFFER asked;
+    asked.FileOffset.QuadPart = LONGLONG(from);
+    asked.Length.QuadPart = size.QuadPart - LONGLONG(from);
+    FILE_ALLOCATED_RANGE_BUFFER first;
+    DWORD returned = 0;
+    // One range is all that is asked for: ERROR_MORE_DATA says there are others after it.
+    if (!DeviceIoControl(file,
+                         FSCTL_QUERY_ALLOCATED_RANGES,
+                         &asked,
+                         sizeof asked,
+                         &first,
+                         sizeof first,
+                         &returned,
+                         nullptr) &&
+        GetLastError() != ERROR_MORE_DATA)
+        return true;                            // the ranges cannot be had: all of it is data
+    if (returned < sizeof first) return false;  // nothing but holes
+    const std::uint64_t start = std::uint64_t(first.FileOffset.QuadPart);
+    *begin = start > from ? start : from;
+    *end = start + std::uint64_t(first.Length.QuadPart);
+    if (*end > std::uint64_t(size.QuadPart)) *end = std::uint64_t(size.QuadPart);
+    return *end > *begin;
+}
+
+// Windows offers nothing that faults in fresh pages of the heap ahead of their first write
+// (PrefetchVirtualMemory reads pages that have a backing file in); they arrive a fault at a time.
+void prefault_for_writing(void*, std::size_t) {}
+
 FILE* fopen_native(const char* path, const char* mode) {
+    s_refusal = nullptr;
     if (!readsOnly(mode)) return std::fopen(native_path(path).c_str(), mode);
     // Read through the same checked, shared open as the mapped files.
     HANDLE file = open_disk_file(path);

@@ -1,8 +1,9 @@
 // Preloaded into the program under test: notes each message box (caption and text; with
 // GOBO_OBSERVER_BOX_FAILS set, the box then fails to open as SDL's does without fonts) and each
-// listing of the display modes, counts buffer swaps and notes each frame's camera view
-// (tests/e2e/frame_notes.h), each key event the program reads and whether SDL gives it the
-// keyboard, then hands every call on to SDL or OpenGL itself. The program runs unchanged.
+// listing of the display modes (SDL's, or the X server's through XRandR), counts buffer swaps
+// and notes each frame's camera view (tests/e2e/frame_notes.h), each key event the program reads
+// and whether SDL gives it the keyboard, then hands every call on to SDL, Xlib or OpenGL itself.
+// The program runs unchanged.
 #include <GL/gl.h>
 #include <SDL.h>
 
@@ -45,6 +46,14 @@ extern "C" int SDL_GetNumDisplayModes(int displayIndex) {
     using Fn = int (*)(int);
     static Fn real = next<Fn>("SDL_GetNumDisplayModes");
     return real(displayIndex);
+}
+
+// On X11 the program asks the X server for the modes (XRandR) instead: the same note.
+extern "C" void* XRRGetScreenResourcesCurrent(void* display, unsigned long window) {
+    notes.note("modes listed");
+    using Fn = void* (*)(void*, unsigned long);
+    static Fn real = next<Fn>("XRRGetScreenResourcesCurrent");
+    return real(display, window);
 }
 
 extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {

@@ -48,6 +48,21 @@ long countOf(const std::string& text, const std::string& what) {
     return n;
 }
 
+// A DDS file of a header alone, claiming DXT1 blocks of width by height (and their chain).
+void writeDxt1Header(const fs::path& path, uint32_t width, uint32_t height, uint32_t mipmaps) {
+    std::string dds(128, '\0');
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (size_t k = 0; k < 4; ++k) dds[at + k] = char(v >> (8 * k));
+    };
+    dds.replace(0, 4, "DDS ");
+    put32(4, 124);
+    put32(12, height);
+    put32(16, width);
+    put32(28, mipmaps);
+    dds.replace(84, 4, "DXT1");
+    std::ofstream(path, std::ios::binary) << dds;
+}
+
 // A folder of the test's own, removed at the end.
 class Scratch {
 public:
@@ -141,9 +156,11 @@ TEST(TextureSearch, UnreadableNamedOnceSceneGoesOn) {
     const struct {
         const char* name;
         void (*make)(const fs::path& textures);
-        std::vector<const char*> named;  // the files named on stderr
-        const char* status;              // in every line
+        std::vector<const char*> named;  // the files named on stderr as not loaded
+        const char* status;              // in every such line
         bool asRoot;                     // the case holds when run as root
+        long remarks = 0;                // lines that name a file drawn with something made up
+        long halved = 0;                 // lines that name a file sent smaller than read
     } cases[] = {
         {"garbage Particle.png",
          [](const fs::path& t) { std::ofstream(t / "Particle.png") << "not a PNG at all"; },
@@ -155,23 +172,22 @@ TEST(TextureSearch, UnreadableNamedOnceSceneGoesOn) {
          {"Wood.dds"},
          "IMAGE_UNSUPPORTED",
          true},
+        // Named twice: its missing blocks when it is read, then the driver's refusal.
         {"Wood.dds claiming more than the driver takes",
-         [](const fs::path& t) {
-             // A 128-byte header of 24576 by 12288 DXT1, its blocks zero-filled by the reader.
-             std::string dds(128, '\0');
-             auto put32 = [&](size_t at, uint32_t v) {
-                 for (size_t k = 0; k < 4; ++k) dds[at + k] = char(v >> (8 * k));
-             };
-             dds.replace(0, 4, "DDS ");
-             put32(4, 124);
-             put32(12, 12288);
-             put32(16, 24576);
-             dds.replace(84, 4, "DXT1");
-             std::ofstream(t / "Wood.dds", std::ios::binary) << dds;
-         },
+         // A 128-byte header of 24576 by 12288 DXT1, its blocks zero-filled by the reader.
+         [](const fs::path& t) { writeDxt1Header(t / "Wood.dds", 24576, 12288, 0); },
          {"Wood.dds"},
          "IMAGE_OK",
-         true},
+         true,
+         1},
+        // Named twice: its missing blocks, then its sides, halved to fit a texture's budget.
+        {"Wood.dds of 16384 by 16384 with its chain",
+         [](const fs::path& t) { writeDxt1Header(t / "Wood.dds", 16384, 16384, 15); },
+         {},
+         "",
+         true,
+         1,
+         1},
         {"Textures a file",
          [](const fs::path& t) {
              fs::remove_all(t);
@@ -207,7 +223,10 @@ TEST(TextureSearch, UnreadableNamedOnceSceneGoesOn) {
         EXPECT_EQ(run.run.status, 0) << "the scene is drawn without them";
         EXPECT_EQ(pngSize(run.png), std::make_pair(1024u, 768u)) << "the frame is written";
         const std::string& err = run.run.err;
-        EXPECT_EQ(countOf(err, "\n"), static_cast<long>(c.named.size())) << err;
+        EXPECT_EQ(countOf(err, "\n"), static_cast<long>(c.named.size()) + c.remarks + c.halved)
+            << err;
+        EXPECT_EQ(countOf(err, " drawn as read, though "), c.remarks) << err;
+        EXPECT_EQ(countOf(err, " is 16384 by 16384, sent as 8192 by 8192 "), c.halved) << err;
         for (const char* file : textureFiles) {
             const bool named =
                 std::find(c.named.begin(), c.named.end(), std::string(file)) != c.named.end();
@@ -216,10 +235,37 @@ TEST(TextureSearch, UnreadableNamedOnceSceneGoesOn) {
                 << err;
         }
         std::istringstream lines(err);
-        for (std::string line; std::getline(lines, line);)
-            EXPECT_NE(line.find(c.status), std::string::npos) << line;
-        EXPECT_NE(err.find("../Textures/"), std::string::npos) << "the paths tried are named";
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find(" not loaded") != std::string::npos) {
+                EXPECT_NE(line.find(c.status), std::string::npos) << line;
+            }
+        }
+        EXPECT_NE(err.find("../Textures/"), std::string::npos) << "the paths are named";
     }
+}
+
+// A file that is there but cannot be read is named with the reason, and not passed over for the
+// copy the search would find next (the build's own, beside the capture): that would draw what the
+// person did not put there without a word. A folder by the texture's name cannot be read even by
+// root, as a file of mode 000 can.
+TEST(TextureSearch, AFileThereButUnreadableIsNotReplacedByAnotherCopy) {
+    Scratch scratch;
+    ASSERT_FALSE(scratch.path().empty());
+    fs::create_directories(scratch.path() / "bin");
+    fs::create_directories(scratch.path() / "Textures" / "Spotlight.png");
+    const Capture run =
+        captureAt("0", buildDir / "bin/gobo-capture", scratch.path() / "bin", scratch.path() / "f");
+    ASSERT_TRUE(run.run.ended);
+    EXPECT_EQ(run.run.status, 0) << "the scene is drawn without it";
+    const std::string& err = run.run.err;
+    EXPECT_EQ(countOf(err, "\n"), 1) << err;
+    EXPECT_EQ(countOf(err, "texture Spotlight.png not loaded"), 1) << err;
+    EXPECT_NE(err.find("../Textures/Spotlight.png cannot be opened (IMAGE_OPEN_FAILED 1): "),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("a directory"), std::string::npos) << "why, in words: " << err;
+    EXPECT_EQ(err.find((buildDir / "Textures").string()), std::string::npos)
+        << "the build's own copy is not tried: " << err;
 }
 
 }  // namespace

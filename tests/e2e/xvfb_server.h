@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -25,8 +26,9 @@ namespace e2e {
 
 class XvfbServer {
 public:
-    XvfbServer(int width, int height) {
-        start(std::to_string(width) + "x" + std::to_string(height));
+    // extraArgs go to Xvfb after the first screen's ("-screen", "1", "1024x768x24" adds one).
+    XvfbServer(int width, int height, const std::vector<std::string>& extraArgs = {}) {
+        start(std::to_string(width) + "x" + std::to_string(height), extraArgs);
     }
     ~XvfbServer() { stop(); }
     XvfbServer(const XvfbServer&) = delete;
@@ -63,36 +65,37 @@ public:
     }
 
 private:
-    void start(const std::string& size) {
+    void start(const std::string& size, const std::vector<std::string>& extraArgs) {
         int fds[2];
         if (pipe(fds) != 0) return;
         // Made before the fork: the child only calls what is safe between fork and exec.
-        const std::string screen = size + "x24", displayFd = std::to_string(fds[1]);
+        // Without -noreset the server resets when its last client leaves, and refuses
+        // connections meanwhile.
+        std::vector<std::string> args = {"Xvfb",
+                                         "-displayfd",
+                                         std::to_string(fds[1]),
+                                         "-screen",
+                                         "0",
+                                         size + "x24",
+                                         "-ac",
+                                         "-noreset",
+                                         "-nolisten",
+                                         "tcp"};
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
         const pid_t test = getpid();
         m_pid = fork();
         if (m_pid == 0) {
             // Told to end when the test's process does, as stop() would: the server then removes
-            // its socket itself. A test gone before the request was made cannot
-            // send it.
+            // its socket itself. A test gone before the request was made cannot send it.
             prctl(PR_SET_PDEATHSIG, SIGTERM);
             if (getppid() != test) _exit(127);
             close(fds[0]);
             const int null = open("/dev/null", O_WRONLY);
             if (null >= 0) dup2(null, STDERR_FILENO);
-            execlp("Xvfb",
-                   "Xvfb",
-                   "-displayfd",
-                   displayFd.c_str(),
-                   "-screen",
-                   "0",
-                   screen.c_str(),
-                   "-ac",
-                   // Without it the server resets when its last client leaves, and refuses
-                   // connections meanwhile.
-                   "-noreset",
-                   "-nolisten",
-                   "tcp",
-                   static_cast<char*>(nullptr));
+            execvp("Xvfb", argv.data());
             _exit(127);
         }
         close(fds[1]);

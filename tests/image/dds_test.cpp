@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "image/image_reason.h"
 #include "tests/image/image_fixture.h"
 
 using fixture::Bytes;
@@ -70,7 +71,8 @@ TEST(DdsReader, SizesCodesAndChannelsOfEachFormat) {
     }
 }
 
-TEST(DdsReader, ShortFileIsReadWithTheRestZero) {
+// What is missing is black, and said: the reason after the read names how much was missing.
+TEST(DdsReader, ShortFileIsReadWithTheRestZeroAndSaysHowMuch) {
     Bytes file = dds_header(8, 8, 0, "DXT3");  // 4 blocks of 16 bytes
     fixture::append(file, numbered(20));
     fixture::Result r = fixture::run(read_dds, fixture::write_file("short.dds", file), 64);
@@ -78,6 +80,13 @@ TEST(DdsReader, ShortFileIsReadWithTheRestZero) {
     Bytes expected = numbered(20);
     expected.resize(64, 0);
     EXPECT_EQ(r.pixels, expected);
+    EXPECT_STREQ(
+        image_reason(),
+        "the file holds 20 of the 64 bytes of blocks its header claims: the 44 missing are "
+        "drawn as zeros (black)");
+    file.resize(128 + 64);
+    ASSERT_EQ(fixture::run(read_dds, fixture::write_file("whole.dds", file), 64).status, IMAGE_OK);
+    EXPECT_STREQ(image_reason(), "") << "a whole file has nothing to say";
 }
 
 TEST(DdsReader, WrongMagicOrFormatIsUnsupported) {

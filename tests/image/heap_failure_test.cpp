@@ -37,6 +37,7 @@ size_t refuse_from = SIZE_MAX;
 int spare = 0;
 int refused = 0;
 long long held = 0;
+long long peak = 0;
 size_t largest = 0;
 }  // namespace heap
 
@@ -60,6 +61,7 @@ static bool grant(size_t size) {
 
 static void* hold(void* block) {
     if (block != nullptr) heap::held += (long long)malloc_usable_size(block);
+    if (heap::held > heap::peak) heap::peak = heap::held;
     return block;
 }
 
@@ -301,7 +303,13 @@ TEST(UploadHeapFailure, RefusedMemorySendsNothingKeepsImage) {
     const UploadCase cases[] = {
         {"resampled image", 300, 200, IMAGE_PLAIN, 300 * 200 * 3, 256 * 256 * 3},
         {"decoded DXT1 without S3TC", 64, 64, IMAGE_DXT1, 16 * 16 * 8, 64 * 64 * 3},
-        {"generated mip levels", 256, 256, IMAGE_PLAIN, rgbBytes, rgbBytes},
+        // The scratch the levels below the base are made in, a third of the base and a little.
+        {"generated mip levels",
+         256,
+         256,
+         IMAGE_PLAIN,
+         rgbBytes,
+         mip_chain_size(256, 256, 3) - rgbBytes},
     };
     glrec::reset();
     glrec::installEntryPoints();

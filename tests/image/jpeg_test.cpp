@@ -17,6 +17,7 @@
 #include <jpeglib.h>
 
 #include "image/image.h"
+#include "image/image_reason.h"
 #include "tests/image/death_test_dir.h"
 #include "tests/image/image_fixture.h"
 #include "tests/image/public_sets.h"
@@ -241,6 +242,77 @@ TEST(Jpeg, ScansPastTheBoundAreRefused) {
     }
 }
 
+// A scan costs a sweep of its band over every block of its components, however little it holds:
+// a small file of many refinement scans over a large picture is refused for that work, not for
+// its memory (the 4096 by 8192 grey picture and its coefficients take 96 MiB). 40 scans would
+// take 1.3 billion coefficient visits, 10 scans 0.33 billion.
+TEST(Jpeg, ScansOverALargePictureBeyondTheWorkAreRefused) {
+    Bytes pixels = two_bands(16, {200}, {40});
+    const Bytes file = file_bytes(write_jpeg("work.jpg", 16, 32, 1, JCS_GRAYSCALE, pixels, true));
+    size_t lastScan = 0, scans = 0;
+    for (size_t i = 0; i + 1 < file.size(); ++i)
+        if (file[i] == 0xFF && file[i + 1] == 0xDA) {
+            lastScan = i;
+            ++scans;
+        }
+    const Bytes scan(file.begin() + long(lastScan), file.end() - 2);
+    for (const auto& [count, status] : {std::pair<size_t, int32_t>{10, IMAGE_OK},
+                                        std::pair<size_t, int32_t>{40, IMAGE_UNSUPPORTED}}) {
+        SCOPED_TRACE(count);
+        Bytes many(file.begin(), file.end() - 2);
+        for (size_t k = scans; k < count; ++k) fixture::append(many, scan);
+        fixture::append(many, {0xFF, 0xD9});
+        ASSERT_TRUE(claim_size(many, 4096, 8192));
+        many.resize(many.size() + 70000, 0);  // a bit for each of its blocks
+        fixture::Result r = fixture::run(read_jpeg, fixture::write_file("work.jpg", many), 0);
+        EXPECT_EQ(r.status, status);
+        if (status != IMAGE_OK) {
+            EXPECT_NE(std::string(image_reason()).find("coefficient visits"), std::string::npos)
+                << image_reason();
+        }
+    }
+}
+
+// No texture is sent with more than 2^27 texels: a larger picture is decoded at a fraction of its
+// sides in the library's inverse DCT, and the reason says so.
+TEST(Jpeg, APictureBeyondAnyTextureIsDecodedAtAFraction) {
+    Bytes file = file_bytes(write_jpeg("big.jpg", 16, 32, 1, JCS_GRAYSCALE, Bytes(16 * 32, 90)));
+    ASSERT_TRUE(claim_size(file, 16384, 13000));  // 16384 by 16384 at power-of-two sides
+    file.resize(file.size() + 450000, 0);         // a bit for each of its blocks
+    fixture::Result r = fixture::run(read_jpeg, fixture::write_file("big.jpg", file), 0);
+    ASSERT_EQ(r.status, IMAGE_OK);
+    EXPECT_EQ(r.width, 8192u);
+    EXPECT_EQ(r.height, 6500u);
+    EXPECT_NE(std::string(image_reason()).find("at 1/2 scale"), std::string::npos)
+        << image_reason();
+}
+
+// Files of two components decode, as an unknown colour space, into pixels that nothing can show.
+TEST(Jpeg, TwoComponentsAreRefused) {
+    const std::string path =
+        write_jpeg("two.jpg", 16, 32, 2, JCS_UNKNOWN, two_bands(16, {10, 20}, {30, 40}));
+    fixture::Result r = fixture::run(read_jpeg, path, 0);
+    EXPECT_EQ(r.status, IMAGE_UNSUPPORTED);
+    EXPECT_TRUE(r.pixels_untouched);
+    EXPECT_NE(std::string(image_reason()).find("2 components"), std::string::npos)
+        << image_reason();
+}
+
+// Neither the look over the scans nor the library reads a sparse file's holes: here a file
+// without its end-of-image marker, before a hole of a terabyte that would read as zeros to skip
+// past for minutes. The alarm ends the test if they are read.
+TEST(Jpeg, AHoleAfterTheDataIsNotRead) {
+    Bytes file = file_bytes(write_jpeg("holed.jpg", 16, 32, 1, JCS_GRAYSCALE, Bytes(16 * 32, 90)));
+    file.resize(file.size() - 2);
+    const std::string path = fixture::write_file("holed.jpg", file);
+    ASSERT_EQ(truncate(path.c_str(), off_t(file.size()) + (off_t(1) << 40)), 0);
+    alarm(30);
+    fixture::Result r = fixture::run(read_jpeg, path, 16 * 32);
+    alarm(0);
+    EXPECT_EQ(r.status, IMAGE_OK);
+    EXPECT_EQ(r.width, 16u);
+}
+
 // A real photo cut short still decodes as the library makes it, grey where its data is missing:
 // a baseline one cut in its only scan, and any cut after its first scan, arithmetic-coded ones
 // included. An arithmetic-coded file cut in its first scan is refused (the case above).
@@ -271,7 +343,8 @@ TEST(Jpeg, PhotosCutShortDecodeAsTheLibraryMakesThem) {
     }
 }
 
-// A fatal library error is not a status: the library prints its message and ends the program.
+// A fatal library error is not a status: the library prints its message, after the file's name,
+// and ends the program.
 TEST(JpegDeathTest, PngDataNamedJpegEndsWithStatusOne) {
     std::string path = death_test_dir::write_file(
         "photo.jpeg", {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R'});
@@ -279,7 +352,7 @@ TEST(JpegDeathTest, PngDataNamedJpegEndsWithStatusOne) {
     uint32_t w, h, c, f;
     EXPECT_EXIT(load_image(path.c_str(), &pixels, &w, &h, &c, &f),
                 testing::ExitedWithCode(1),
-                "Not a JPEG file");
+                "photo\\.jpeg: Not a JPEG file");
 }
 
 // Damaged files either decode (warnings only) or end the program with status 1; nothing else,

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstring>
@@ -138,8 +139,9 @@ TEST(LoadImage, BackslashesInAPathAreDirectorySeparators) {
     EXPECT_EQ(tga.pixels, (Bytes{3, 2, 1}));
 }
 
-// Only regular files are read: a FIFO would block open() until a writer came, a device never
-// ends, and a directory or socket is no file at all. Every reader refuses each of them before it
+// Only regular files of data are read: a FIFO would block open() until a writer came, a device
+// never ends, a directory or socket is no file at all, and a file of /proc says nothing true of
+// its size. Every reader refuses each of them before it
 // can block; a reader that blocked would be ended by the alarm, failing the test.
 TEST(LoadImage, OnlyRegularFilesAreOpened) {
     const std::string dir = fixture::scratch_dir() + "/not-files";
@@ -154,6 +156,10 @@ TEST(LoadImage, OnlyRegularFilesAreOpened) {
         {"FIFO", [](const std::string& p, int) { return mkfifo(p.c_str(), 0644) == 0; }},
         {"link to /dev/zero",
          [](const std::string& p, int) { return symlink("/dev/zero", p.c_str()) == 0; }},
+        // A regular file that claims no bytes and gives eight for every page of the address
+        // space: its size is made up, as every /proc file's is.
+        {"link to /proc/self/pagemap",
+         [](const std::string& p, int) { return symlink("/proc/self/pagemap", p.c_str()) == 0; }},
         {"socket",
          [](const std::string& p, int fd) {
              sockaddr_un address = {};
@@ -184,14 +190,67 @@ TEST(LoadImage, OnlyRegularFilesAreOpened) {
     close(socketFd);
 }
 
+// A file cut short by another program while it loads is refused as short, never the end of the
+// program: the readers that parse the bytes themselves read them through a window of copies, not a
+// mapped view whose pages vanish with the file's end (SIGBUS). Each load runs in a child of its
+// own, on a fresh copy of a 3000 by 3000 picture cut to 4 KiB from 0 to 20 ms into the load.
+TEST(LoadImage, AFileCutShortWhileItLoadsIsAnErrorNotACrash) {
+    const uint32_t side = 3000;
+    Bytes bmp(54, 0);
+    fixture::put32(bmp, 10, 54);
+    fixture::put32(bmp, 14, 40);
+    fixture::put32(bmp, 18, side);
+    fixture::put32(bmp, 22, side);
+    fixture::put16(bmp, 28, 24);
+    Bytes tga(18, 0);
+    tga[2] = 2;
+    fixture::put16(tga, 12, side);
+    fixture::put16(tga, 14, side);
+    tga[16] = 24;
+    Bytes pcx(128, 0);
+    pcx[0] = 10;
+    pcx[1] = 5;
+    pcx[2] = 1;
+    pcx[3] = 8;
+    fixture::put16(pcx, 8, side - 1);
+    fixture::put16(pcx, 10, side - 1);
+    pcx[65] = 3;
+    fixture::put16(pcx, 66, side);
+    uint32_t noise = 1;
+    Bytes pixels(size_t(side) * side * 3);
+    for (uint8_t& p : pixels) p = uint8_t(((noise = noise * 1103515245u + 12345u) >> 24) & 0xBF);
+    fixture::append(bmp, pixels);
+    fixture::append(tga, pixels);
+    fixture::append(pcx, pixels);  // every value below 0xC0 stands for itself
+    for (const auto& [name, bytes] : {std::pair<const char*, const Bytes&>{"cut.bmp", bmp},
+                                      std::pair<const char*, const Bytes&>{"cut.tga", tga},
+                                      std::pair<const char*, const Bytes&>{"cut.pcx", pcx}}) {
+        for (int cut = 0; cut <= 20; cut += 5) {
+            SCOPED_TRACE(testing::Message() << name << " cut at " << cut << " ms");
+            const std::string path = fixture::write_file(name, bytes);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) _exit(fixture::run(load_image, path, 0).status);
+            usleep(useconds_t(cut) * 1000);
+            ASSERT_EQ(truncate(path.c_str(), 4096), 0);
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_FALSE(WIFSIGNALED(status)) << strsignal(WTERMSIG(status));
+            EXPECT_TRUE(WEXITSTATUS(status) == IMAGE_OK || WEXITSTATUS(status) == IMAGE_UNSUPPORTED)
+                << WEXITSTATUS(status);
+        }
+    }
+}
+
 long peak_resident_kib() {
     rusage usage = {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
 
-// The readers that parse from memory map their file, and look at the header before the pixels:
-// a sparse file of 2 GiB whose header is refused costs a page or two, not 2 GiB of memory. Each
+// The readers that parse the bytes themselves read their file through a small window, and look
+// at the header before the pixels: a sparse file of 2 GiB whose header is refused costs a window,
+// not 2 GiB of memory. Each
 // header claims a picture of 65535 by 65535, above the buffer cap.
 TEST(LoadImage, AHugeFileCostsOnlyWhatItsHeaderNeeds) {
     Bytes bmp(54, 0);

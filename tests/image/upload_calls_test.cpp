@@ -231,16 +231,17 @@ TEST_F(UploadCalls, FlatNormalMapStaysFlatAtEveryLevel) {
     }
 }
 
+// Grey asked to go up as RGB goes up as luminance, which samples the same from a byte a texel.
 TEST_F(UploadCalls, PixelFormatFollowsTheChannelCount) {
     struct Case {
         uint32_t channels;
-        GLenum format;
+        GLenum format, internalFormat;
     };
-    for (Case c : {Case{1, GL_LUMINANCE},
-                   Case{2, GL_DUDV_ATI},
-                   Case{3, GL_RGB},
-                   Case{4, GL_RGBA},
-                   Case{5, GL_RGB}}) {
+    for (Case c : {Case{1, GL_LUMINANCE, GL_LUMINANCE8},
+                   Case{2, GL_DUDV_ATI, GL_RGB8},
+                   Case{3, GL_RGB, GL_RGB8},
+                   Case{4, GL_RGBA, GL_RGB8},
+                   Case{5, GL_RGB, GL_RGB8}}) {
         SCOPED_TRACE(c.channels);
         glrec::clearLog();
         Upload img(pattern(4 * c.channels, 4), 2, 2, c.channels);
@@ -248,8 +249,15 @@ TEST_F(UploadCalls, PixelFormatFollowsTheChannelCount) {
         img.run();
         auto levels = images();
         ASSERT_EQ(levels.size(), 1u);
-        EXPECT_EQ(levels[0], texImage(0, GL_RGB8, 2, 2, c.format));
+        EXPECT_EQ(levels[0], texImage(0, c.internalFormat, 2, 2, c.format));
     }
+    glrec::clearLog();
+    Upload grey(pattern(4, 4), 2, 2, 1);
+    grey.internalFormat = GL_RGB5;  // not the same texels as luminance: kept
+    grey.minFilter = GL_LINEAR;
+    grey.run();
+    ASSERT_EQ(images().size(), 1u);
+    EXPECT_EQ(images()[0], texImage(0, GL_RGB5, 2, 2, GL_LUMINANCE));
 }
 
 TEST_F(UploadCalls, StoredPlainChainIsSentAsItIs) {
@@ -259,9 +267,9 @@ TEST_F(UploadCalls, StoredPlainChainIsSentAsItIs) {
     img.run();
     auto levels = images();
     ASSERT_EQ(levels.size(), 3u);
-    EXPECT_EQ(levels[0], texImage(0, GL_RGB8, 4, 2, GL_LUMINANCE));
-    EXPECT_EQ(levels[1], texImage(1, GL_RGB8, 2, 1, GL_LUMINANCE));
-    EXPECT_EQ(levels[2], texImage(2, GL_RGB8, 1, 1, GL_LUMINANCE));
+    EXPECT_EQ(levels[0], texImage(0, GL_LUMINANCE8, 4, 2, GL_LUMINANCE));
+    EXPECT_EQ(levels[1], texImage(1, GL_LUMINANCE8, 2, 1, GL_LUMINANCE));
+    EXPECT_EQ(levels[2], texImage(2, GL_LUMINANCE8, 1, 1, GL_LUMINANCE));
     EXPECT_EQ(levels[1].data, Bytes(chain.begin() + 8, chain.begin() + 10));
     EXPECT_EQ(levels[2].data, Bytes(chain.begin() + 10, chain.end()));
 }
@@ -529,6 +537,6 @@ TEST_F(UploadCalls, NonPowerOfTwoStoredPlainChainIsRegenerated) {
     EXPECT_EQ(img.dataFormat, IMAGE_PLAIN);
     auto levels = images();
     ASSERT_EQ(levels.size(), 3u) << glrec::dump();
-    EXPECT_EQ(levels[0], texImage(0, GL_RGB8, 4, 1, GL_LUMINANCE));
-    EXPECT_EQ(levels[2], texImage(2, GL_RGB8, 1, 1, GL_LUMINANCE));
+    EXPECT_EQ(levels[0], texImage(0, GL_LUMINANCE8, 4, 1, GL_LUMINANCE));
+    EXPECT_EQ(levels[2], texImage(2, GL_LUMINANCE8, 1, 1, GL_LUMINANCE));
 }

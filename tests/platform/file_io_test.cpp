@@ -1,10 +1,11 @@
-// The file mapping the image readers use: a read-only view of the whole file that outlives the
-// handles it came from, and the refusals Windows makes too.
+// The file services the readers rely on besides the open: a disk file's size and data, the file
+// pointer, and the words for a failed open, on both back ends.
 #include "platform/file_io.h"
 #include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -18,43 +19,52 @@ std::string writeFile(const std::string& path, const std::vector<unsigned char>&
     return path;
 }
 
-HANDLE openForReading(const std::string& path) {
-    return CreateFileA(
-        path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+std::uint64_t filePointer(HANDLE file) {
+    LARGE_INTEGER none, at;
+    none.QuadPart = 0;
+    return SetFilePointerEx(file, none, &at, FILE_CURRENT) ? std::uint64_t(at.QuadPart) : ~0ull;
 }
 
 }  // namespace
 
-TEST(FileMapping, AViewOutlivesItsHandles) {
-    std::vector<unsigned char> bytes(10000);  // more than a page
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = (unsigned char)(i * 31 + 7);
+// A file without holes is one stretch of data from wherever it is asked to its end, and asking
+// moves nothing the reads rely on.
+TEST(FileData, AFileWithoutHolesIsDataToItsEnd) {
     const testsupport::ScratchFolder folder;
-    HANDLE file = openForReading(writeFile(folder.file("mapped.bin"), bytes));
+    HANDLE file = open_disk_file(
+        writeFile(folder.file("data.bin"), std::vector<unsigned char>(10000, 7)).c_str());
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-    ASSERT_NE(mapping, nullptr);
-    LPVOID whole = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
-    LPVOID part = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 100);
-    EXPECT_EQ(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, bytes.size() + 1), nullptr);
-    EXPECT_TRUE(CloseHandle(mapping));
-    EXPECT_TRUE(CloseHandle(file));
-    ASSERT_NE(whole, nullptr);
-    ASSERT_NE(part, nullptr);
-    const auto* view = static_cast<const unsigned char*>(whole);
-    EXPECT_EQ(std::vector<unsigned char>(view, view + bytes.size()), bytes);
-    EXPECT_EQ(static_cast<const unsigned char*>(part)[99], bytes[99]);
-    EXPECT_TRUE(UnmapViewOfFile(whole));
-    EXPECT_FALSE(UnmapViewOfFile(whole));  // already released
-    EXPECT_TRUE(UnmapViewOfFile(part));
+    LARGE_INTEGER size;
+    ASSERT_TRUE(GetFileSizeEx(file, &size));
+    EXPECT_EQ(size.QuadPart, 10000);
+    LARGE_INTEGER to;
+    to.QuadPart = 1234;
+    ASSERT_TRUE(SetFilePointerEx(file, to, nullptr, FILE_BEGIN));
+    std::uint64_t begin = 0, end = 0;
+    ASSERT_TRUE(file_data_extent(file, 0, &begin, &end));
+    EXPECT_EQ(begin, 0u);
+    EXPECT_EQ(end, 10000u);
+    ASSERT_TRUE(file_data_extent(file, 9999, &begin, &end));
+    EXPECT_EQ(begin, 9999u);
+    EXPECT_EQ(end, 10000u);
+    EXPECT_FALSE(file_data_extent(file, 10000, &begin, &end)) << "nothing past the end";
+    EXPECT_EQ(filePointer(file), 1234u) << "the file pointer stays where the reads left it";
+    unsigned char byte = 0;
+    DWORD got = 0;
+    ASSERT_TRUE(ReadFile(file, &byte, 1, &got, nullptr));
+    EXPECT_EQ(got, 1u);
+    EXPECT_EQ(byte, 7);
+    CloseHandle(file);
 }
 
-TEST(FileMapping, AnEmptyFileOrAWritableMappingIsRefused) {
+// A failed open says why in words: what the system said, or what the path named instead.
+TEST(FileData, AFailedOpenSaysWhy) {
     const testsupport::ScratchFolder folder;
-    HANDLE empty = openForReading(writeFile(folder.file("empty.bin"), {}));
-    ASSERT_NE(empty, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(CreateFileMappingA(empty, nullptr, PAGE_READONLY, 0, 0, nullptr), nullptr);
-    CloseHandle(empty);
-    HANDLE file = openForReading(writeFile(folder.file("one.bin"), {1}));
-    EXPECT_EQ(CreateFileMappingA(file, nullptr, 0x04 /* PAGE_READWRITE */, 0, 0, nullptr), nullptr);
-    CloseHandle(file);
+    EXPECT_EQ(open_disk_file(folder.file("missing.tga").c_str()), INVALID_HANDLE_VALUE);
+    const std::string missing = last_open_failure();
+    EXPECT_FALSE(missing.empty());
+    EXPECT_EQ(fopen_native(folder.file("missing.tga").c_str(), "rb"), nullptr);
+    EXPECT_EQ(last_open_failure(), missing);
+    EXPECT_EQ(open_disk_file(folder.path().c_str()), INVALID_HANDLE_VALUE);
+    EXPECT_NE(last_open_failure(), missing) << "a folder is not a missing file";
 }

@@ -137,6 +137,28 @@ TEST(InputEvents, KeypadKeysFollowNumLock) {
     }
 }
 
+// A keypad arrow held while NumLock is tapped: its release is the release of the key it was
+// pressed as, or the camera would fly on.
+TEST(InputEvents, AKeysReleaseIsTheKeyItWasPressedAs) {
+    const struct {
+        Uint16 pressedWith, releasedWith;
+        UINT vk;
+    } cases[] = {{0, KMOD_NUM, VK_UP}, {KMOD_NUM, 0, VK_NUMPAD8}};
+    for (const auto& c : cases) {
+        MSG msg;
+        ASSERT_TRUE(platform::messageFromEvent(
+            keyEvent(SDL_KEYDOWN, SDL_SCANCODE_KP_8, c.pressedWith, false), msg));
+        EXPECT_EQ(msg.wParam, c.vk);
+        ASSERT_TRUE(platform::messageFromEvent(
+            keyEvent(SDL_KEYDOWN, SDL_SCANCODE_KP_8, c.releasedWith, true), msg));
+        EXPECT_EQ(msg.wParam, c.vk) << "its auto-repeat";
+        ASSERT_TRUE(platform::messageFromEvent(
+            keyEvent(SDL_KEYUP, SDL_SCANCODE_KP_8, c.releasedWith, false), msg));
+        EXPECT_EQ(msg.message, static_cast<UINT>(WM_KEYUP));
+        EXPECT_EQ(msg.wParam, c.vk) << "released as pressed";
+    }
+}
+
 TEST(InputEvents, KeysWithoutAVirtualKeyAreDropped) {
     MSG msg;
     EXPECT_FALSE(

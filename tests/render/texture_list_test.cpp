@@ -140,9 +140,9 @@ TEST(TextureList, StepTextureIsOneLuminanceLevelNoWrapR) {
     EXPECT_EQ(glrec::callsNamed("glTexParameteri").size(), 4u) << glrec::dump();
     auto images = glrec::callsNamed("glTexImage2D");
     ASSERT_EQ(images.size(), 1u) << glrec::dump();
-    EXPECT_EQ(
-        images[0],
-        Call("glTexImage2D", {GL_TEXTURE_2D, 0, GL_RGB8, 2, 1, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE}));
+    EXPECT_EQ(images[0],
+              Call("glTexImage2D",
+                   {GL_TEXTURE_2D, 0, GL_LUMINANCE8, 2, 1, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE}));
     EXPECT_EQ(images[0].data, (std::vector<std::uint8_t>{0, 255}));
     EXPECT_EQ(imageAt(*r, step).pixels, nullptr);
     EXPECT_EQ(r->texture(step)->textureName, 1);
