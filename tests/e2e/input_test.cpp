@@ -26,28 +26,6 @@ namespace {
 using namespace e2e;
 using namespace std::chrono_literals;
 
-// ---- driving it ----------------------------------------------------------------------------
-
-// `steps` relative pointer moves of (dx, dy), sent together or `gap` apart.
-void burst(Display* d, int steps, int dx, int dy, std::chrono::milliseconds gap = 0ms) {
-    for (int i = 0; i < steps; ++i) {
-        XTestFakeRelativeMotionEvent(d, dx, dy, CurrentTime);
-        if (gap > 0ms) {
-            XFlush(d);
-            std::this_thread::sleep_for(gap);
-        }
-    }
-    XSync(d, False);
-}
-
-// xdotool's requests reach the server on a connection of their own; a round trip on this one
-// after it ends lets the server take them before the frames that follow are waited for.
-void xdotool(Display* d, const std::string& args) {
-    const std::string command = "xdotool " + args;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    XSync(d, False);
-}
-
 // The program started and drawing: its window found and some frames noted.
 class Running : public ::testing::Test {
 protected:

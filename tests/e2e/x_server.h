@@ -8,9 +8,11 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -193,5 +195,28 @@ private:
     Display* m_display;
     Atom m_motifHints = None;
 };
+
+// ---- driving it ----------------------------------------------------------------------------
+
+// `steps` relative pointer moves of (dx, dy), as a mouse sends them: together, in one request
+// batch, so that many motion events reach the program between two of its frames, or `gap` apart.
+inline void burst(Display* d, int steps, int dx, int dy, std::chrono::milliseconds gap = 0ms) {
+    for (int i = 0; i < steps; ++i) {
+        XTestFakeRelativeMotionEvent(d, dx, dy, CurrentTime);
+        if (gap > 0ms) {
+            XFlush(d);
+            std::this_thread::sleep_for(gap);
+        }
+    }
+    XSync(d, False);
+}
+
+// xdotool's requests reach the server on a connection of their own; a round trip on this one
+// after it ends lets the server take them before the frames that follow are waited for.
+inline void xdotool(Display* d, const std::string& args) {
+    const std::string command = "xdotool " + args;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    XSync(d, False);
+}
 
 }  // namespace e2e

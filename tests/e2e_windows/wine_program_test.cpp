@@ -25,16 +25,6 @@ using namespace std::chrono_literals;
 
 // ---- driving it ----------------------------------------------------------------------------
 
-void burst(Display* d, int steps, int dx, int dy) {
-    for (int i = 0; i < steps; ++i) XTestFakeRelativeMotionEvent(d, dx, dy, CurrentTime);
-    XSync(d, False);
-}
-
-void xdotool(const std::string& args) {
-    const std::string command = "xdotool " + args;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
-
 // gobo.exe started and drawing: its window found and some frames noted.
 class UnderWine : public ::testing::Test {
 protected:
@@ -120,14 +110,14 @@ TEST_F(UnderWine, StartsFullScreenAndDrawsTheScene) {
 }
 
 TEST_F(UnderWine, EscapeInFullScreenQuits) {
-    xdotool("key Escape");
+    xdotool(x.display(), "key Escape");
     expectExitZero();
     EXPECT_TRUE(x.windowsNamed("OpenGL").empty());
 }
 
 TEST_F(UnderWine, AltEnterGivesAWindowWhereEscapeShowsTheCursorAndASecondQuits) {
     EXPECT_TRUE(x.cursorInvisible());
-    xdotool("key alt+Return");
+    xdotool(x.display(), "key alt+Return");
     waitForFrames(3);
     const XServer::Geometry g = x.geometry(window);
     EXPECT_EQ(g.x, 0) << "the window's own place is the top left";
@@ -136,22 +126,22 @@ TEST_F(UnderWine, AltEnterGivesAWindowWhereEscapeShowsTheCursorAndASecondQuits) 
     EXPECT_EQ(g.height, 768);
     EXPECT_TRUE(x.cursorInvisible()) << "mouse look stays on";
 
-    xdotool("key Escape");
+    xdotool(x.display(), "key Escape");
     waitForFrames(3);
     EXPECT_FALSE(gobo->waitForExit(200ms).has_value())
         << "in a window the first Escape does not quit";
     EXPECT_FALSE(x.cursorInvisible()) << "it shows the cursor";
 
-    xdotool("key Escape");
+    xdotool(x.display(), "key Escape");
     expectExitZero();
 }
 
 TEST_F(UnderWine, SpaceHidesTheReadOutAndShowsItAgain) {
     EXPECT_GT(readOutPixels(), 20) << "shown from the start";
-    xdotool("key space");
+    xdotool(x.display(), "key space");
     waitForFrames(3);
     EXPECT_EQ(readOutPixels(), 0) << "hidden";
-    xdotool("key space");
+    xdotool(x.display(), "key space");
     waitForFrames(3);
     EXPECT_GT(readOutPixels(), 20) << "shown again";
 }
@@ -178,13 +168,13 @@ TEST_F(UnderWine, BurstsOfMotionTurnTheViewByTheirSum) {
 
 TEST_F(UnderWine, ADragMovesTheWindowByItsSum) {
     // A window with mouse look off: Alt+Enter, then Escape.
-    xdotool("key alt+Return");
+    xdotool(x.display(), "key alt+Return");
     waitForFrames(3);
-    xdotool("key Escape");
+    xdotool(x.display(), "key Escape");
     waitForFrames(3);
     ASSERT_FALSE(x.cursorInvisible()) << "mouse look is off";
 
-    xdotool("mousemove 100 100");
+    xdotool(x.display(), "mousemove 100 100");
     waitForFrames(3);
     XTestFakeButtonEvent(x.display(), 1, True, CurrentTime);
     XSync(x.display(), False);
@@ -231,7 +221,7 @@ TEST(UnderWineWithoutDot3, TheMissingExtensionsBoxThenACleanExit) {
     XSync(x.display(), False);
     std::optional<int> status;
     for (auto end = Clock::now() + 60s; !status && Clock::now() < end;) {
-        xdotool("key Return");
+        xdotool(x.display(), "key Return");
         status = gobo.waitForExit(1s);
     }
     ASSERT_TRUE(status.has_value()) << "dismissing the box ends the program";
