@@ -12,71 +12,29 @@
 #include <png.h>
 
 #include "bench/readers/bench_rows.h"
+#include "tests/support/jpeg_encoder.h"
+#include "tests/support/png_encoder.h"
 
 namespace bench {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes file_bytes(const std::string& path) {
-    Bytes b;
-    FILE* f = fopen(path.c_str(), "rb");
-    for (int c; (c = getc(f)) != EOF;) b.push_back(uint8_t(c));
-    fclose(f);
-    return b;
-}
-
-// Encoders write to a scratch file first: both libraries' plain destinations are stdio streams.
-std::string scratch_path() { return write_bench_file("encoding.tmp", {}); }
-
 Bytes png_rgb(const Picture& p) {
-    std::string path = scratch_path();
-    FILE* f = fopen(path.c_str(), "wb");
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) std::abort();
-    png_init_io(png, f);
-    png_set_IHDR(png,
-                 info,
-                 p.width,
-                 p.height,
-                 8,
-                 PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (uint32_t y = 0; y < p.height; ++y)
-        png_write_row(png, const_cast<png_bytep>(&p.rgb[size_t(y) * p.width * 3]));
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    fclose(f);
-    return file_bytes(path);
+    testsupport::PngLayout layout;
+    layout.width = p.width;
+    layout.height = p.height;
+    layout.rows = p.rgb;
+    return testsupport::encode_png(layout);
 }
 
 Bytes jpeg_rgb(const Picture& p) {
-    std::string path = scratch_path();
-    FILE* f = fopen(path.c_str(), "wb");
-    jpeg_compress_struct c;
-    jpeg_error_mgr errors;
-    c.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&c);
-    jpeg_stdio_dest(&c, f);
-    c.image_width = p.width;
-    c.image_height = p.height;
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 90, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(&p.rgb[size_t(c.next_scanline) * p.width * 3]);
-        jpeg_write_scanlines(&c, &row, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    fclose(f);
-    return file_bytes(path);
+    testsupport::JpegLayout layout;
+    layout.width = p.width;
+    layout.height = p.height;
+    layout.pixels = p.rgb;
+    layout.quality = 90;
+    return testsupport::encode_jpeg(layout);
 }
 
 // Codes least significant bit first in sub-blocks of 255 bytes.

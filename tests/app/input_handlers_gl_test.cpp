@@ -4,6 +4,7 @@
 // display counter, the pointer, the window's place and the message queue.
 #include "app/main_frame.h"
 #include "platform/linux/sdl_backend.h"
+#include "tests/support/sdl_key_event.h"
 
 #include <gtest/gtest.h>
 
@@ -38,14 +39,7 @@ RECT screenRect() {
     return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
-SDL_Event keyEvent(Uint32 type, SDL_Scancode scancode, Uint16 mod, bool repeat) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.keysym.scancode = scancode;
-    e.key.keysym.mod = mod;
-    e.key.repeat = repeat ? 1 : 0;
-    return e;
-}
+using testsupport::keyEvent;
 
 // One frame for the whole suite: the program makes its window and context once per process, and
 // the extension strings it caches belong to that first context. Each test starts from the

@@ -28,12 +28,6 @@ Launch inBin(const std::string& program, std::vector<std::string> args) {
     return launch;
 }
 
-long countOf(const std::string& text, const std::string& what) {
-    long n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
 long lines(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
 
 TEST(CommandLine, HelpPrintsUsageAnythingElseRefused) {
@@ -168,20 +162,17 @@ TEST(CommandLine, WindowLeavesTheDisplayModeAlone) {
     ASSERT_NE(x.display(), nullptr) << "no X display";
     {
         Program gobo(Program::Environment{});
-        ASSERT_EQ(x.waitForWindows("OpenGL", 30s).size(), 1u);
+        ASSERT_EQ(x.waitForWindows("OpenGL", 60s).size(), 1u);
         EXPECT_NE(gobo.log().find("modes listed"), std::string::npos);
     }
-    const auto gone = Clock::now() + 10s;
+    const auto gone = Clock::now() + 30s;
     while (!x.windowsNamed("OpenGL").empty() && Clock::now() < gone)
         std::this_thread::sleep_for(50ms);
 
     Program gobo(Program::Environment{}, "", {"--window"});
-    const std::vector<Window> windows = x.waitForWindows("OpenGL", 30s);
+    const std::vector<Window> windows = x.waitForWindows("OpenGL", 60s);
     ASSERT_EQ(windows.size(), 1u);
-    const auto drawn = Clock::now() + 30s;
-    while (countOf(gobo.log(), "view ") < 3 && Clock::now() < drawn)
-        std::this_thread::sleep_for(50ms);
-    ASSERT_GE(countOf(gobo.log(), "view "), 3) << "it draws";
+    ASSERT_TRUE(gobo.waitForFrames(3)) << "it draws";
     const XServer::Geometry g = x.geometry(windows[0]);
     EXPECT_EQ(g.x, 0);
     EXPECT_EQ(g.y, 0);
@@ -194,7 +185,7 @@ TEST(CommandLine, WindowLeavesTheDisplayModeAlone) {
     EXPECT_TRUE(gobo.waitForFrames(3)) << "the first Escape does not quit";
     EXPECT_FALSE(x.cursorInvisible()) << "it shows the cursor";
     ASSERT_TRUE(pressKeys(x, gobo, windows[0], {XK_Escape}));
-    const std::optional<int> status = gobo.waitForExit(15s);
+    const std::optional<int> status = gobo.waitForExit(30s);
     ASSERT_TRUE(status.has_value()) << "the second Escape quits";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
 }

@@ -135,41 +135,17 @@ inline bool addMode(const std::string& display, int width, std::string* said = n
            shell("DISPLAY=" + display + " xrandr --addmode screen " + name, said) == 0;
 }
 
-// ---- the camera, from the view matrix the observer notes (column-major) ------------------
+// ---- the camera, from the view matrix the observer notes ---------------------------------
 
 struct Heading {
     double yaw, pitch;  // degrees: turned to the right about the vertical, below the horizon
 };
-
-inline std::optional<Heading> lastHeading(const std::string& log) {
-    const size_t at = log.rfind("view ");
-    if (at == std::string::npos) return std::nullopt;
-    std::istringstream line(log.substr(at + 5, log.find('\n', at) - at - 5));
-    float m[16];
-    for (float& v : m)
-        if (!(line >> v)) return std::nullopt;
-    // Where the camera looks is minus the view's back axis (m2, m6, m10).
-    return Heading{std::atan2(-m[2], -m[10]) * 180 / M_PI, std::asin(m[6]) * 180 / M_PI};
-}
 
 // The turn from a to b, the yaw within (-180, 180].
 inline Heading turned(const Heading& a, const Heading& b) {
     double yaw = b.yaw - a.yaw;
     yaw -= 360 * std::round(yaw / 360);
     return Heading{yaw, b.pitch - a.pitch};
-}
-
-// `steps` relative pointer moves of (dx, dy), sent together or `gap` apart, as a mouse sends a
-// flick.
-inline void flick(Display* d, int steps, int dx, int dy, std::chrono::milliseconds gap) {
-    for (int i = 0; i < steps; ++i) {
-        XTestFakeRelativeMotionEvent(d, dx, dy, CurrentTime);
-        if (gap.count() > 0) {
-            XFlush(d);
-            std::this_thread::sleep_for(gap);
-        }
-    }
-    XSync(d, False);
 }
 
 }  // namespace e2e

@@ -80,9 +80,9 @@ public:
     }
 
     Heading heading() {
-        std::optional<Heading> h = lastHeading(gobo->log());
-        EXPECT_TRUE(h.has_value());
-        return h.value_or(Heading{0, 0});
+        const std::optional<View> view = gobo->lastView();
+        EXPECT_TRUE(view.has_value());
+        return view ? Heading{view->heading(), view->pitch()} : Heading{0, 0};
     }
 
     std::string errorText() const {
@@ -218,7 +218,7 @@ TEST(Desktop, FlicksTurnByTheirLengthInSwitchedFullScreenAndInAWindow) {
         const Heading start = desk.heading();
         for (const auto& f : flicks) {
             const Heading before = desk.heading();
-            flick(d, 100, f.dx, f.dy, f.gap);
+            burst(d, 100, f.dx, f.dy, f.gap);
             ASSERT_TRUE(desk.gobo->waitForFrames(4));
             const Heading t = turned(before, desk.heading());
             EXPECT_NEAR(t.yaw, f.yaw, 0.2) << f.name;
@@ -250,7 +250,7 @@ TEST(Desktop, FullScreenFollowsTheModeAnotherProgramSets) {
     EXPECT_TRUE(desk.coversScreen()) << "the window covers the new screen";
     ASSERT_TRUE(desk.gobo->waitForFrames(3));
     const Heading before = desk.heading();
-    flick(desk.x.display(), 100, 10, 0, 0ms);
+    burst(desk.x.display(), 100, 10, 0);
     ASSERT_TRUE(desk.gobo->waitForFrames(4));
     EXPECT_NEAR(turned(before, desk.heading()).yaw, 100, 0.2) << "mouse look about the centre";
 

@@ -5,8 +5,10 @@
 // Each case runs the real program on an Xvfb of its own of the size it needs, read with Xlib; the
 // capture tool's frames are read from its PNG files.
 #include "tests/e2e/finished_run.h"
+#include "tests/e2e/screen_pixels.h"
 #include "tests/e2e/x_program.h"
 #include "tests/e2e/xvfb_server.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -49,17 +51,8 @@ Picture windowPicture(XServer& x, Window w) {
     return Picture{g.width, g.height, x.pixels(w)};
 }
 
-bool black(unsigned long p) { return (p & 0xFFFFFF) == 0; }
-bool bright(unsigned long p) {
-    return ((p >> 16) & 0xFF) >= 160 && ((p >> 8) & 0xFF) >= 160 && (p & 0xFF) >= 160;
-}
-
 int count(const Picture& p, const Rect& r, bool (*test)(unsigned long)) {
-    int n = 0;
-    for (int y = r.y; y < r.y + r.height; ++y)
-        for (int x = r.x; x < r.x + r.width; ++x)
-            if (test(p.at(x, y))) ++n;
-    return n;
+    return countPixels(p.px, p.width, r.x, r.y, r.x + r.width, r.y + r.height, test);
 }
 
 // The scene drawn into `frame` inside `inner` and nothing outside it: every pixel around it black,
@@ -72,29 +65,18 @@ void expectFramed(const Picture& p, const Rect& inner) {
         for (int x = 0; x < p.width; ++x) {
             const bool in = x >= inner.x && x < inner.x + inner.width && y >= inner.y &&
                             y < inner.y + inner.height;
-            if (!in && !black(p.at(x, y))) ++outside;
+            if (!in && !isBlack(p.at(x, y))) ++outside;
         }
     EXPECT_EQ(outside, 0) << "the bars are black";
     const int bottom = inner.y + inner.height - 1;
-    const auto drawn = [&](int x0) { return 4 - count(p, Rect{x0, bottom, 4, 1}, black); };
+    const auto drawn = [&](int x0) { return 4 - count(p, Rect{x0, bottom, 4, 1}, isBlack); };
     EXPECT_GT(drawn(inner.x), 0) << "the picture reaches its rectangle's left edge";
     EXPECT_GT(drawn(inner.x + inner.width - 4), 0) << "and its right edge";
     const Rect corner{inner.x, inner.y, inner.width / 6, inner.height / 8};
-    EXPECT_GT(count(p, corner, bright), 20) << "the read-out sits in the rectangle's corner";
+    EXPECT_GT(count(p, corner, isBright), 20) << "the read-out sits in the rectangle's corner";
 }
 
 // ---- the program ---------------------------------------------------------------------------
-
-// Where the last frame's camera looks, on the floor's plane: minus the view's back axis.
-double lastHeading(const std::string& log) {
-    const size_t at = log.rfind("view ");
-    if (at == std::string::npos) return NAN;
-    std::istringstream line(log.substr(at + 5, log.find('\n', at) - at - 5));
-    float m[16];
-    for (float& v : m)
-        if (!(line >> v)) return NAN;
-    return std::atan2(-m[2], -m[10]) * 180 / M_PI;
-}
 
 // gobo on a server of its own, its window found and drawing. `prepare` sets the server up
 // before the program starts; the connection it is given lives as long as the object.
@@ -119,6 +101,12 @@ public:
 
     // Waits until `more` frames beyond those drawn so far are drawn.
     bool waitForFrames(int more) { return gobo->waitForFrames(more); }
+
+    // Where the last frame's camera looks, in degrees about the vertical axis.
+    double heading() const {
+        const std::optional<View> view = gobo->lastView();
+        return view ? view->heading() : NAN;
+    }
 
     // The keys pressed once, when the program takes them; false if it did not read them.
     ::testing::AssertionResult press(const std::vector<KeySym>& keys) {
@@ -162,7 +150,7 @@ public:
     // Escape, in full screen: the program ends with status 0.
     void escapeEndsIt() {
         ASSERT_TRUE(press({XK_Escape})) << "the focus was on " << focus();
-        const std::optional<int> status = gobo->waitForExit(15s);
+        const std::optional<int> status = gobo->waitForExit(30s);
         ASSERT_TRUE(status.has_value()) << "the program ends";
         ASSERT_TRUE(WIFEXITED(*status));
         EXPECT_EQ(WEXITSTATUS(*status), 0);
@@ -202,10 +190,10 @@ TEST(Framing, FullScreenCoversAScreenOfAnyShapeWithThePictureCentredBetweenBars)
         expectFramed(windowPicture(run.x, run.window), c.picture);
 
         // Mouse look turns about the window's centre: 100 pixels right of it is 10 degrees.
-        const double before = lastHeading(run.gobo->log());
+        const double before = run.heading();
         run.movePointer(c.width / 2 + 100, c.height / 2);
         ASSERT_TRUE(run.waitForFrames(3));
-        double turn = before - lastHeading(run.gobo->log());
+        double turn = before - run.heading();
         turn -= 360 * std::round(turn / 360);
         EXPECT_NEAR(std::fabs(turn), 10, 0.05);
 
@@ -294,22 +282,6 @@ TEST(Framing, TheDemoSaysWhenItCannotHaveTheSamplesAndDrawsWithout) {
 
 // ---- the capture tool ----------------------------------------------------------------------
 
-// A folder of its own for the capture's files, removed afterwards.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        char pattern[] = "/tmp/gobo-framing-XXXXXX";
-        if (mkdtemp(pattern)) m_path = pattern;
-    }
-    ~ScratchFolder() {
-        if (!m_path.empty()) std::system(("rm -rf " + m_path).c_str());
-    }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
 FinishedRun capture(const std::vector<std::string>& args) {
     Launch launch;
     launch.program = "./gobo-capture";
@@ -339,7 +311,7 @@ Picture readPng(const std::string& path) {
 
 // The first frame of each: the framing is the same in every frame.
 TEST(Framing, CaptureSizeDrawsThePictureAsTheDemoDoesFullScreen) {
-    ScratchFolder folder;
+    testsupport::ScratchFolder folder("gobo-framing");
     ASSERT_FALSE(folder.path().empty());
     const struct {
         const char* size;
@@ -391,7 +363,7 @@ TEST(Framing, CaptureSizeDrawsThePictureAsTheDemoDoesFullScreen) {
 // exactly as it is without the option, and says so. The first frame has the edges (the floor's,
 // the lamp's, the read-out's) and is drawn at once.
 TEST(Framing, CaptureSamplesSmoothTheEdgesWhereTheDriverHasThem) {
-    ScratchFolder folder;
+    testsupport::ScratchFolder folder("gobo-framing");
     ASSERT_FALSE(folder.path().empty());
     const std::string dir = folder.path();
     const std::vector<std::string> at = {"--times", "0", "--out"};

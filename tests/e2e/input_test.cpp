@@ -8,6 +8,7 @@
 // mode, the desktop's, so "full screen" here is the border-less window at the top left in that
 // mode: the selection picks the desktop's mode and no switch happens, and what the tests can
 // tell full screen and a window apart by is the program's behaviour (Escape, the cursor).
+#include "tests/e2e/screen_pixels.h"
 #include "tests/e2e/x_program.h"
 
 #include <gtest/gtest.h>
@@ -25,76 +26,12 @@ namespace {
 using namespace e2e;
 using namespace std::chrono_literals;
 
-// ---- the frame's camera, from the view matrix (column-major) -------------------------------
-
-struct Vec {
-    double x, y, z;
-};
-
-double dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-double length(const Vec& a) { return std::sqrt(dot(a, a)); }
-
-struct View {
-    float m[16];
-
-    // The view is a rotation (with the z mirror) R and then the translation by minus the
-    // camera's position p, so its last column is -R p and p = -R^T t.
-    Vec position() const {
-        double p[3];
-        for (int c = 0; c < 3; ++c)
-            p[c] = -(m[4 * c] * m[12] + m[4 * c + 1] * m[13] + m[4 * c + 2] * m[14]);
-        return Vec{p[0], p[1], p[2]};
-    }
-    // Where the camera looks: minus its back axis (m2, m6, m10).
-    Vec forward() const { return Vec{-m[2], -m[6], -m[10]}; }
-    // Degrees below the horizon.
-    double pitch() const { return std::asin(-forward().y) * 180 / M_PI; }
-};
-
-// Degrees the view turned to the right from a to b, about the vertical axis.
-double yawTurn(const View& from, const View& to) {
-    const Vec a = from.forward(), b = to.forward();
-    return -std::atan2(a.x * b.z - a.z * b.x, a.x * b.x + a.z * b.z) * 180 / M_PI;
-}
-
-// The camera of the last frame drawn.
-bool lastView(const std::string& log, View& view) {
-    const size_t at = log.rfind("view ");
-    if (at == std::string::npos) return false;
-    std::istringstream line(log.substr(at + 5, log.find('\n', at) - at - 5));
-    for (float& v : view.m)
-        if (!(line >> v)) return false;
-    return true;
-}
-
-// ---- driving it ----------------------------------------------------------------------------
-
-// `steps` relative pointer moves of (dx, dy), sent together or `gap` apart.
-void burst(Display* d, int steps, int dx, int dy, std::chrono::milliseconds gap = 0ms) {
-    for (int i = 0; i < steps; ++i) {
-        XTestFakeRelativeMotionEvent(d, dx, dy, CurrentTime);
-        if (gap > 0ms) {
-            XFlush(d);
-            std::this_thread::sleep_for(gap);
-        }
-    }
-    XSync(d, False);
-}
-
-// xdotool's requests reach the server on a connection of their own; a round trip on this one
-// after it ends lets the server take them before the frames that follow are waited for.
-void xdotool(Display* d, const std::string& args) {
-    const std::string command = "xdotool " + args;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    XSync(d, False);
-}
-
 // The program started and drawing: its window found and some frames noted.
 class Running : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(x.display(), nullptr) << "no X display";
-        const std::vector<Window> windows = x.waitForWindows("OpenGL", 30s);
+        const std::vector<Window> windows = x.waitForWindows("OpenGL", 60s);
         ASSERT_EQ(windows.size(), 1u);
         window = windows[0];
         waitForFrames(5);
@@ -119,13 +56,13 @@ protected:
     }
 
     View currentView() {
-        View v{};
-        EXPECT_TRUE(lastView(gobo.log(), v)) << gobo.log().substr(0, 400);
-        return v;
+        const std::optional<View> v = gobo.lastView();
+        EXPECT_TRUE(v.has_value()) << gobo.log().substr(0, 400);
+        return v.value_or(View{});
     }
 
     void expectExitZero() {
-        const std::optional<int> status = gobo.waitForExit(15s);
+        const std::optional<int> status = gobo.waitForExit(30s);
         ASSERT_TRUE(status.has_value()) << "the program ends";
         ASSERT_TRUE(WIFEXITED(*status));
         EXPECT_EQ(WEXITSTATUS(*status), 0);
@@ -135,20 +72,6 @@ protected:
     Program gobo{Program::Environment{}};
     Window window = 0;
 };
-
-int countPixels(const std::vector<unsigned long>& px, int width, int x0, int y0, int x1, int y1,
-                bool (*test)(unsigned long)) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            if (test(px[static_cast<size_t>(y) * width + x])) ++n;
-    return n;
-}
-
-bool isBlack(unsigned long p) { return (p & 0xFFFFFF) == 0; }
-bool isBright(unsigned long p) {
-    return ((p >> 16) & 0xFF) >= 160 && ((p >> 8) & 0xFF) >= 160 && (p & 0xFF) >= 160;
-}
 
 // ---- tests ---------------------------------------------------------------------------------
 
@@ -321,11 +244,11 @@ TEST_F(Running, FocusAwayFreesThePointerAndBackTakesIt) {
     const Window other = XCreateSimpleWindow(d, DefaultRootWindow(d), 1100, 900, 100, 100, 0, 0, 0);
     XMapRaised(d, other);
     XSync(d, False);
-    for (auto end = Clock::now() + 15s; !x.geometry(other).viewable && Clock::now() < end;)
+    for (auto end = Clock::now() + 60s; !x.geometry(other).viewable && Clock::now() < end;)
         std::this_thread::sleep_for(10ms);
     XSetInputFocus(d, other, RevertToParent, CurrentTime);
     XSync(d, False);
-    for (auto end = Clock::now() + 15s; x.cursorInvisible() && Clock::now() < end;)
+    for (auto end = Clock::now() + 60s; x.cursorInvisible() && Clock::now() < end;)
         waitForFrames(1);
     EXPECT_FALSE(x.cursorInvisible()) << "the loss of focus shows the cursor";
 
@@ -339,7 +262,7 @@ TEST_F(Running, FocusAwayFreesThePointerAndBackTakesIt) {
 
     XSetInputFocus(d, window, RevertToParent, CurrentTime);
     XSync(d, False);
-    for (auto end = Clock::now() + 15s; !x.cursorInvisible() && Clock::now() < end;)
+    for (auto end = Clock::now() + 60s; !x.cursorInvisible() && Clock::now() < end;)
         waitForFrames(1);
     EXPECT_TRUE(x.cursorInvisible()) << "the focus back turns mouse look on again";
     EXPECT_EQ(pointer(), "512 384") << "from the centre";

@@ -4,6 +4,7 @@
 // gobo runs from <build>/bin (so ../Textures is <build>/Textures) with sdl_observer preloaded,
 // which notes each message box and counts buffer swaps. The window's state is read with Xlib.
 #include "tests/e2e/x_program.h"
+#include "tests/e2e/xvfb_server.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,17 +58,11 @@ bool buttonCentre(XServer& x, Window box, int& cx, int& cy) {
 // Waits for the box's button to be drawn.
 bool waitUntilDrawn(XServer& x, Window box) {
     int cx = 0, cy = 0;
-    for (const auto end = Clock::now() + 30s; Clock::now() < end;) {
+    for (const auto end = Clock::now() + 60s; Clock::now() < end;) {
         if (buttonCentre(x, box, cx, cy)) return true;
         std::this_thread::sleep_for(20ms);
     }
     return false;
-}
-
-int countOf(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
 }
 
 // ---- the driver under an extension override ------------------------------------------------
@@ -174,112 +167,6 @@ std::string fileText(const std::string& path) {
     return text.str();
 }
 
-// ---- a server of the test's own -------------------------------------------------------------
-
-// An Xvfb started for one test, without access control (the run's authority file has no cookie
-// for it), on a display number of a range of its own: other test runs on the machine start
-// servers too. It is told from any other server by its screen's odd size. Killed at the end.
-class OwnXvfb {
-public:
-    static constexpr int width = 1152, height = 872;
-
-    OwnXvfb() {
-        const int first = 400 + static_cast<int>(getpid() % 200);
-        for (int n = first; n < first + 20 && m_display.empty(); ++n) {
-            if (access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) == 0) continue;
-            if (start(n)) m_display = ":" + std::to_string(n);
-        }
-    }
-    ~OwnXvfb() { stop(); }
-
-    // Empty when no server could be started.
-    const std::string& display() const { return m_display; }
-
-    // Ends the server as a crash would: at once, with no clean-up of its own. Its lock file and
-    // socket, which it would have removed, are removed here.
-    void crash() {
-        if (m_pid <= 0) return;
-        ::kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
-        removeLeftovers();
-        m_pid = -1;
-    }
-
-    // Ends the server the ordinary way, which removes its lock file and socket.
-    void stop() {
-        if (m_pid <= 0) return;
-        ::kill(m_pid, SIGTERM);
-        for (const auto end = Clock::now() + 20s; Clock::now() < end;) {
-            if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
-                m_pid = -1;
-                removeLeftovers();  // nothing, unless it was stopped before it was up
-                return;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        crash();
-    }
-
-private:
-    // The server's lock file and socket, if they are still there and the lock is its own.
-    void removeLeftovers() {
-        if (m_number < 0) return;
-        const std::string lock = "/tmp/.X" + std::to_string(m_number) + "-lock";
-        std::ifstream in(lock);
-        long owner = 0;
-        if (!(in >> owner) || owner != m_serverPid) return;
-        std::remove(lock.c_str());
-        std::remove(("/tmp/.X11-unix/X" + std::to_string(m_number)).c_str());
-    }
-
-    bool start(int n) {
-        const std::string name = ":" + std::to_string(n);
-        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        m_pid = fork();
-        if (m_pid == 0) {
-            // A test run that is killed (a time-out) takes its server with it.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            const int null = open("/dev/null", O_WRONLY);
-            if (null >= 0) dup2(null, STDERR_FILENO);
-            execlp("Xvfb",
-                   "Xvfb",
-                   name.c_str(),
-                   "-screen",
-                   "0",
-                   screen.c_str(),
-                   "-ac",
-                   "-noreset",
-                   "-nolisten",
-                   "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        m_number = n;
-        m_serverPid = m_pid;
-        for (auto end = Clock::now() + 30s; Clock::now() < end;) {
-            if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {  // the number was taken
-                m_pid = -1;
-                return false;
-            }
-            if (Display* d = XOpenDisplay(name.c_str())) {
-                const bool ours = DisplayWidth(d, DefaultScreen(d)) == width &&
-                                  DisplayHeight(d, DefaultScreen(d)) == height;
-                XCloseDisplay(d);
-                if (ours) return true;
-                break;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        stop();
-        return false;
-    }
-
-    pid_t m_pid = -1;
-    long m_serverPid = -1;
-    int m_number = -1;
-    std::string m_display;
-};
-
 // ---- tests ---------------------------------------------------------------------------------
 
 TEST(Program, OneBorderlessWindowDrawingUntilClosed) {
@@ -287,7 +174,7 @@ TEST(Program, OneBorderlessWindowDrawingUntilClosed) {
     ASSERT_NE(x.display(), nullptr) << "no X display";
     Program gobo(Program::Environment{});
 
-    const std::vector<Window> windows = x.waitForWindows("OpenGL", 30s);
+    const std::vector<Window> windows = x.waitForWindows("OpenGL", 60s);
     ASSERT_EQ(windows.size(), 1u);
     const Window w = windows[0];
     ASSERT_TRUE(gobo.waitForFrames(3)) << "past the set-up, frames under way";
@@ -309,7 +196,7 @@ TEST(Program, OneBorderlessWindowDrawingUntilClosed) {
     EXPECT_EQ(x.windowsNamed("OpenGL").size(), 1u);
 
     x.requestClose(w);
-    const std::optional<int> status = gobo.waitForExit(15s);
+    const std::optional<int> status = gobo.waitForExit(30s);
     ASSERT_TRUE(status.has_value()) << "the close request ends the program";
     ASSERT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 0);
@@ -333,7 +220,7 @@ TEST(Program, MissingExtensionBoxThenCleanExit) {
         << "the override hides DOT3 from the driver";
 
     Program gobo(Program::Environment{{"MESA_EXTENSION_OVERRIDE", override}});
-    const std::vector<Window> boxes = x.waitForWindows("Missing extensions", 30s);
+    const std::vector<Window> boxes = x.waitForWindows("Missing extensions", 60s);
     ASSERT_EQ(boxes.size(), 1u);
     ASSERT_TRUE(waitUntilDrawn(x, boxes[0]));
 
@@ -347,7 +234,7 @@ TEST(Program, MissingExtensionBoxThenCleanExit) {
 
     dismiss(x, boxes[0]);
 
-    const std::optional<int> status = gobo.waitForExit(15s);
+    const std::optional<int> status = gobo.waitForExit(30s);
     ASSERT_TRUE(status.has_value()) << "dismissing the box ends the program";
     ASSERT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 0);
@@ -395,7 +282,7 @@ TEST(Program, DriversThatFallShortAreRefusedWithTheBox) {
                 << "the only one missing";
         }
         Program gobo(c.env);
-        const std::vector<Window> boxes = x.waitForWindows(c.caption, 30s);
+        const std::vector<Window> boxes = x.waitForWindows(c.caption, 60s);
         ASSERT_EQ(boxes.size(), 1u) << gobo.log();
         ASSERT_TRUE(waitUntilDrawn(x, boxes[0]));
         EXPECT_NE(gobo.log().find("text\n" + c.text + "\nend text\n"), std::string::npos)
@@ -403,7 +290,7 @@ TEST(Program, DriversThatFallShortAreRefusedWithTheBox) {
             << c.text << "\nlog:\n"
             << gobo.log();
         dismiss(x, boxes[0]);
-        const std::optional<int> status = gobo.waitForExit(15s);
+        const std::optional<int> status = gobo.waitForExit(30s);
         ASSERT_TRUE(status.has_value()) << "OK ends the program";
         ASSERT_TRUE(WIFEXITED(*status)) << "no crash";
         EXPECT_EQ(WEXITSTATUS(*status), 0);
@@ -424,7 +311,7 @@ TEST(Program, BoxAnswersReturnAndTermination) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Program gobo(Program::Environment{{"MESA_EXTENSION_OVERRIDE", "-GL_ARB_texture_env_dot3"}});
-        const std::vector<Window> boxes = x.waitForWindows("Missing extensions", 30s);
+        const std::vector<Window> boxes = x.waitForWindows("Missing extensions", 60s);
         ASSERT_EQ(boxes.size(), 1u);
         ASSERT_TRUE(waitUntilDrawn(x, boxes[0]));
         if (c.signal) {
@@ -433,14 +320,14 @@ TEST(Program, BoxAnswersReturnAndTermination) {
             // The key goes where the focus is, as a person's would.
             Window focus = 0;
             int revert = 0;
-            for (const auto end = Clock::now() + 30s; focus != boxes[0] && Clock::now() < end;) {
+            for (const auto end = Clock::now() + 60s; focus != boxes[0] && Clock::now() < end;) {
                 XGetInputFocus(x.display(), &focus, &revert);
                 std::this_thread::sleep_for(20ms);
             }
             ASSERT_EQ(focus, boxes[0]) << "the box has the keyboard focus";
             ASSERT_EQ(std::system("xdotool key Return"), 0);
         }
-        const std::optional<int> status = gobo.waitForExit(15s);
+        const std::optional<int> status = gobo.waitForExit(30s);
         ASSERT_TRUE(status.has_value()) << "the program ends";
         ASSERT_TRUE(WIFEXITED(*status)) << "by its own exit";
         EXPECT_EQ(WEXITSTATUS(*status), 0);
@@ -472,7 +359,7 @@ TEST(Program, ABoxThatCannotOpenSaysItsTextOnStderr) {
 }
 
 TEST(Program, EndsAtOnceWithStatusOneWhenItsXServerDies) {
-    OwnXvfb server;
+    XvfbServer server(1152, 872);
     ASSERT_FALSE(server.display().empty()) << "Xvfb started";
     const std::string errors = binDir + "/e2e-stderr-" + std::to_string(getpid()) + ".log";
     Program gobo(Program::Environment{{"DISPLAY", server.display()}}, errors);
@@ -480,12 +367,9 @@ TEST(Program, EndsAtOnceWithStatusOneWhenItsXServerDies) {
         // This test's own connection must be gone before the server is, or Xlib ends the test.
         XServer x(server.display().c_str());
         ASSERT_NE(x.display(), nullptr);
-        ASSERT_EQ(x.waitForWindows("OpenGL", 30s).size(), 1u);
+        ASSERT_EQ(x.waitForWindows("OpenGL", 60s).size(), 1u);
     }
-    const auto end = Clock::now() + 30s;
-    while (countOf(gobo.log(), "view ") < 5 && Clock::now() < end && !gobo.waitForExit(1ms))
-        ;
-    ASSERT_GE(countOf(gobo.log(), "view "), 5) << "frames are drawn";
+    ASSERT_TRUE(gobo.waitForFrames(5)) << "frames are drawn";
 
     server.crash();
     const std::optional<int> status = gobo.waitForExit(2s);

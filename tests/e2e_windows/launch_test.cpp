@@ -4,7 +4,7 @@
 // textures it could not find in one box naming Windows' places; the program files carry their
 // version and icon, and the main window has an MFC frame's class.
 #include "tests/e2e/finished_run.h"
-#include "tests/e2e/x_program.h"
+#include "tests/e2e/x_server.h"
 #include "tests/e2e_windows/windows_probe.h"
 #include "tests/e2e_windows/wine_program.h"
 #include "tests/support/scratch_folder.h"

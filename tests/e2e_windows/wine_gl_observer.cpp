@@ -1,7 +1,6 @@
 // Preloaded into Wine running gobo.exe: counts buffer swaps and notes each frame's camera view
-// (the first model-view matrix the frame reads back, right after loading the view), in the same
-// notes as tests/e2e/sdl_observer.cpp keeps for the Linux build, in the file named by
-// GOBO_OBSERVER_LOG. The program and Wine run unchanged.
+// (tests/e2e/frame_notes.h), as tests/e2e/sdl_observer.cpp does for the Linux build. The program
+// and Wine run unchanged.
 //
 // Wine's X11 driver takes the host's OpenGL entry points with dlsym on its own handle to libGL
 // and through glXGetProcAddressARB, past any preloaded definition of them; so this one answers
@@ -12,9 +11,9 @@
 
 #include <dlfcn.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+
+#include "tests/e2e/frame_notes.h"
 
 namespace {
 
@@ -33,44 +32,19 @@ DlsymFn realDlsym() {
 GetFloatvFn realGetFloatv = nullptr;
 SwapFn realSwap = nullptr;
 GetProcFn realGetProc = nullptr;
-long swapCount = 0;
-// The next model-view read-back is the frame's camera view: true from the start and after
-// every swap.
-bool viewPending = true;
-FILE* viewLog = nullptr;
-
-FILE* openLog() {
-    const char* path = std::getenv("GOBO_OBSERVER_LOG");
-    return path ? std::fopen(path, "a") : nullptr;
-}
+observer::FrameNotes notes;
 
 // The count goes out with every swap: Wine ends a program with exit_group, before any
 // destructor of a library could write it.
-void noteSwaps() {
-    if (!viewLog) viewLog = openLog();
-    if (!viewLog) return;
-    std::fprintf(viewLog, "swaps %ld\n", swapCount);
-    std::fflush(viewLog);
-}
-
 void observingSwap(Display* display, GLXDrawable drawable) {
-    ++swapCount;
-    viewPending = true;
+    notes.swapped();
     realSwap(display, drawable);
-    noteSwaps();
+    notes.note("swaps %ld", notes.swaps());
 }
 
-// "view" and the 16 floats, column by column, one line per frame that read one.
 void observingGetFloatv(GLenum pname, GLfloat* data) {
     realGetFloatv(pname, data);
-    if (pname != GL_MODELVIEW_MATRIX || !viewPending || !data) return;
-    viewPending = false;
-    if (!viewLog) viewLog = openLog();
-    if (!viewLog) return;
-    std::fprintf(viewLog, "view");
-    for (int i = 0; i < 16; ++i) std::fprintf(viewLog, " %.9g", data[i]);
-    std::fprintf(viewLog, "\n");
-    std::fflush(viewLog);
+    notes.readBack(pname, data);
 }
 
 // The first lookup of each watched name is Wine's (it asks before anything in the process

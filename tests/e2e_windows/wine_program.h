@@ -9,21 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <optional>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "tests/e2e/observed_program.h"
 
 namespace e2e {
 
@@ -46,78 +36,25 @@ inline std::string wineCommand() {
                             "runs these)";                                                   \
     } while (0)
 
-class WineProgram {
+// Wine running a program of the Windows build with the Wine observer preloaded; exe is a file
+// name in the Windows build's bin folder, and standard error goes to errorLog when one is named.
+class WineProgram : public ObservedProgram {
 public:
-    using Environment = std::vector<std::pair<std::string, std::string>>;
-    // exe is a file name in the Windows build's bin folder; standard error goes to errorLog when
-    // one is named.
     WineProgram(const std::string& exe, const Environment& env,
                 const std::vector<std::string>& args = {}, const std::string& errorLog = "",
-                const std::string& workingDirectory = windowsBin()) {
-        m_log = "/tmp/gobo-wine-observer-" + std::to_string(getpid()) + "-" +
-                std::to_string(++serial()) + ".log";
-        std::remove(m_log.c_str());
-        const std::string wine = wineCommand();
-        const pid_t test = getpid();
-        m_pid = fork();
-        if (m_pid == 0) {
-            setpgid(0, 0);
-            // A test that is killed (a time-out) takes the program with it.
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != test) _exit(127);
-            if (chdir(workingDirectory.c_str()) != 0) _exit(127);
-            if (!errorLog.empty()) {
-                const int fd = open(errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-                if (fd < 0 || dup2(fd, STDERR_FILENO) < 0) _exit(127);
-                close(fd);
-            }
-            setenv("LD_PRELOAD", GOBO_WINE_OBSERVER_PATH, 1);
-            setenv("GOBO_OBSERVER_LOG", m_log.c_str(), 1);
-            for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-            std::vector<char*> argv{const_cast<char*>(wine.c_str()),
-                                    const_cast<char*>(exe.c_str())};
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(wine.c_str(), argv.data());
-            _exit(127);
-        }
-    }
-    ~WineProgram() {
-        if (m_pid > 0 && !m_status) {
-            kill(-m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-        std::remove(m_log.c_str());
-    }
-
-    std::optional<int> waitForExit(std::chrono::milliseconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!m_status && std::chrono::steady_clock::now() < end) {
-            int status = 0;
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid)
-                m_status = status;
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return m_status;
-    }
-
-    std::string log() const {
-        std::ifstream in(m_log);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+                const std::string& workingDirectory = windowsBin())
+        : ObservedProgram(Start{wineCommand(),
+                                withExe(exe, args),
+                                workingDirectory,
+                                GOBO_WINE_OBSERVER_PATH,
+                                env,
+                                errorLog}) {}
 
 private:
-    static int& serial() {
-        static int n = 0;
-        return n;
+    static std::vector<std::string> withExe(const std::string& exe, std::vector<std::string> args) {
+        args.insert(args.begin(), exe);
+        return args;
     }
-
-    pid_t m_pid = -1;
-    std::optional<int> m_status;
-    std::string m_log;
 };
 
 }  // namespace e2e

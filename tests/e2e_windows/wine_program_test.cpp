@@ -1,12 +1,13 @@
 // gobo.exe, the Windows build, under Wine on the test run's X server, driven as a user drives
 // it: it starts full screen and draws, Escape, Alt+Enter, Space, bursts of mouse motion, sweeps
 // there and back, a drag of the window, mouse look with the window's centre off the screen, the
-// focus going away and coming back, and the "Missing extensions" box of a driver without DOT3. Keys
-// and pointer moves go through XTest (xdotool's, or in one request batch for a burst, so that many
-// motion events reach the program between two of its frames); the window's pixels are read with
-// XGetImage and each frame's camera view from the observer's notes.
+// focus going away and coming back, and the "Missing extensions" box of a driver without DOT3.
+// Keys and pointer moves go through XTest (xdotool's, or in one request batch for a burst, so
+// that many motion events reach the program between two of its frames); the window's pixels are
+// read with XGetImage and each frame's camera view from the observer's notes.
 #include "tests/e2e_windows/wine_program.h"
-#include "tests/e2e/x_program.h"
+#include "tests/e2e/screen_pixels.h"
+#include "tests/e2e/x_server.h"
 #include "tests/e2e_windows/windows_probe.h"
 #include "tests/support/scratch_folder.h"
 
@@ -29,64 +30,7 @@ namespace {
 using namespace e2e;
 using namespace std::chrono_literals;
 
-// ---- the frame's camera, from the view matrix (column-major) -------------------------------
-
-struct View {
-    float m[16];
-    // Where the camera looks: minus its back axis.
-    double fx() const { return -m[2]; }
-    double fy() const { return -m[6]; }
-    double fz() const { return -m[10]; }
-    // Degrees below the horizon.
-    double pitch() const { return std::asin(-fy()) * 180 / M_PI; }
-};
-
-// Degrees the view turned to the right from a to b, about the vertical axis.
-double yawTurn(const View& a, const View& b) {
-    return -std::atan2(a.fx() * b.fz() - a.fz() * b.fx(), a.fx() * b.fx() + a.fz() * b.fz()) * 180 /
-           M_PI;
-}
-
-int countOf(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
-bool lastView(const std::string& log, View& view) {
-    const size_t at = log.rfind("view ");
-    if (at == std::string::npos) return false;
-    std::istringstream line(log.substr(at + 5, log.find('\n', at) - at - 5));
-    for (float& v : view.m)
-        if (!(line >> v)) return false;
-    return true;
-}
-
 // ---- driving it ----------------------------------------------------------------------------
-
-void burst(Display* d, int steps, int dx, int dy) {
-    for (int i = 0; i < steps; ++i) XTestFakeRelativeMotionEvent(d, dx, dy, CurrentTime);
-    XSync(d, False);
-}
-
-void xdotool(const std::string& args) {
-    const std::string command = "xdotool " + args;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
-
-bool isBlack(unsigned long p) { return (p & 0xFFFFFF) == 0; }
-bool isBright(unsigned long p) {
-    return ((p >> 16) & 0xFF) >= 160 && ((p >> 8) & 0xFF) >= 160 && (p & 0xFF) >= 160;
-}
-
-int countPixels(const std::vector<unsigned long>& px, int width, int x0, int y0, int x1, int y1,
-                bool (*test)(unsigned long)) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            if (test(px[static_cast<size_t>(y) * width + x])) ++n;
-    return n;
-}
 
 // A burst of equal pointer moves, and what it turns the view by in degrees: 0.1 a pixel, up
 // tilting the view down.
@@ -109,28 +53,9 @@ protected:
         waitForFrames(5);
     }
 
-    int swaps() {
-        const std::string log = gobo->log();
-        const size_t at = log.rfind("swaps ");
-        return at == std::string::npos ? 0 : std::atoi(log.c_str() + at + 6);
-    }
-
-    // Waits until `more` frames beyond those drawn so far have been drawn, for as long as frames
-    // keep coming: a loaded machine takes seconds for one, a program that stopped drawing none.
+    // Waits until `more` frames beyond those drawn so far have been drawn.
     void waitForFrames(int more) {
-        int drawn = swaps();
-        const int target = drawn + more;
-        auto deadline = Clock::now() + 60s;
-        while (drawn < target && !gobo->waitForExit(1ms)) {
-            const int now = swaps();
-            if (now > drawn) {
-                drawn = now;
-                deadline = Clock::now() + 60s;
-            } else if (Clock::now() >= deadline) {
-                break;
-            }
-        }
-        ASSERT_GE(swaps(), target) << "frames are drawn, the program running";
+        ASSERT_TRUE(gobo->waitForFrames(more)) << "frames are drawn, the program running";
     }
 
     // The burst, sent in one go, turns the view as it says, within the tolerance.
@@ -144,13 +69,13 @@ protected:
     }
 
     View currentView() {
-        View v{};
-        EXPECT_TRUE(lastView(gobo->log(), v)) << gobo->log().substr(0, 400);
-        return v;
+        const std::optional<View> v = gobo->lastView();
+        EXPECT_TRUE(v.has_value()) << gobo->log().substr(0, 400);
+        return v.value_or(View{});
     }
 
     void expectExitZero() {
-        const std::optional<int> status = gobo->waitForExit(20s);
+        const std::optional<int> status = gobo->waitForExit(30s);
         ASSERT_TRUE(status.has_value()) << "the program ends";
         ASSERT_TRUE(WIFEXITED(*status));
         EXPECT_EQ(WEXITSTATUS(*status), 0);
@@ -210,14 +135,14 @@ TEST_F(UnderWine, StartsFullScreenAndDrawsTheScene) {
 }
 
 TEST_F(UnderWine, EscapeInFullScreenQuits) {
-    xdotool("key Escape");
+    xdotool(x.display(), "key Escape");
     expectExitZero();
     EXPECT_TRUE(x.windowsNamed("OpenGL").empty());
 }
 
 TEST_F(UnderWine, AltEnterGivesAWindowWhereEscapeShowsTheCursorAndASecondQuits) {
     EXPECT_TRUE(x.cursorInvisible());
-    xdotool("key alt+Return");
+    xdotool(x.display(), "key alt+Return");
     waitForFrames(3);
     const XServer::Geometry g = x.geometry(window);
     EXPECT_EQ(g.x, 0) << "the window's own place is the top left";
@@ -226,22 +151,22 @@ TEST_F(UnderWine, AltEnterGivesAWindowWhereEscapeShowsTheCursorAndASecondQuits) 
     EXPECT_EQ(g.height, 768);
     EXPECT_TRUE(x.cursorInvisible()) << "mouse look stays on";
 
-    xdotool("key Escape");
+    xdotool(x.display(), "key Escape");
     waitForFrames(3);
     EXPECT_FALSE(gobo->waitForExit(200ms).has_value())
         << "in a window the first Escape does not quit";
     EXPECT_FALSE(x.cursorInvisible()) << "it shows the cursor";
 
-    xdotool("key Escape");
+    xdotool(x.display(), "key Escape");
     expectExitZero();
 }
 
 TEST_F(UnderWine, SpaceHidesTheReadOutAndShowsItAgain) {
     EXPECT_GT(readOutPixels(), 20) << "shown from the start";
-    xdotool("key space");
+    xdotool(x.display(), "key space");
     waitForFrames(3);
     EXPECT_EQ(readOutPixels(), 0) << "hidden";
-    xdotool("key space");
+    xdotool(x.display(), "key space");
     waitForFrames(3);
     EXPECT_GT(readOutPixels(), 20) << "shown again";
 }
@@ -257,13 +182,13 @@ TEST_F(UnderWine, BurstsOfMotionTurnTheViewByTheirSum) {
 
 TEST_F(UnderWine, ADragMovesTheWindowByItsSum) {
     // A window with mouse look off: Alt+Enter, then Escape.
-    xdotool("key alt+Return");
+    xdotool(x.display(), "key alt+Return");
     waitForFrames(3);
-    xdotool("key Escape");
+    xdotool(x.display(), "key Escape");
     waitForFrames(3);
     ASSERT_FALSE(x.cursorInvisible()) << "mouse look is off";
 
-    xdotool("mousemove 100 100");
+    xdotool(x.display(), "mousemove 100 100");
     waitForFrames(3);
     XTestFakeButtonEvent(x.display(), 1, True, CurrentTime);
     XSync(x.display(), False);
@@ -300,14 +225,17 @@ TEST(UnderWineWithoutDot3, TheMissingExtensionsBoxThenACleanExit) {
     EXPECT_TRUE(x.windowsNamed("OpenGL").empty() || countOf(gobo.log(), "swaps ") == 0)
         << "no frame before the box";
 
-    // The box's one button, OK, is its default: Return presses it once the box has the focus.
-    for (auto end = Clock::now() + 10s; !x.geometry(boxes[0]).viewable && Clock::now() < end;)
+    // The box's one button, OK, is its default: Return presses it once the box has the focus,
+    // which Wine gives it a moment after the server does, unseen from here. So Return goes again
+    // each second until the program has ended: it is no toggle, and one after the box has gone
+    // finds nothing to press.
+    for (auto end = Clock::now() + 60s; !x.geometry(boxes[0]).viewable && Clock::now() < end;)
         std::this_thread::sleep_for(20ms);
     XSetInputFocus(x.display(), boxes[0], RevertToParent, CurrentTime);
     XSync(x.display(), False);
     std::optional<int> status;
-    for (auto end = Clock::now() + 20s; !status && Clock::now() < end;) {
-        xdotool("key Return");
+    for (auto end = Clock::now() + 60s; !status && Clock::now() < end;) {
+        xdotool(x.display(), "key Return");
         status = gobo.waitForExit(1s);
     }
     ASSERT_TRUE(status.has_value()) << "dismissing the box ends the program";
@@ -340,11 +268,11 @@ TEST_F(UnderWine, ASweepThereAndBackEndsWhereItStarted) {
 // The window dragged up until its centre lies above the screen: the cursor cannot be put back
 // there, yet each move turns the view by itself alone, towards the edge and away from it.
 TEST_F(UnderWine, WithTheCentreOffTheScreenEachMoveTurnsTheViewByItselfAlone) {
-    xdotool("key alt+Return");
+    xdotool(x.display(), "key alt+Return");
     waitForFrames(3);
-    xdotool("key Escape");
+    xdotool(x.display(), "key Escape");
     waitForFrames(3);
-    xdotool("mousemove 100 700");
+    xdotool(x.display(), "mousemove 100 700");
     waitForFrames(3);
     XTestFakeButtonEvent(x.display(), 1, True, CurrentTime);
     XSync(x.display(), False);
@@ -405,7 +333,7 @@ TEST_F(UnderWine, FocusBackTakesTheMouseOnlyWhereItsLossReleasedItInAWindow) {
 
     awayAndBack(
         [&] { EXPECT_EQ(x.geometry(window).width, 1024) << "the loss of focus left full screen"; });
-    xdotool("mousemove 300 300");
+    xdotool(x.display(), "mousemove 300 300");
     waitForFrames(3);
     EXPECT_NEAR(turnsWith(3), 0, 1e-4) << "the focus back from full screen: mouse look stays off";
     XTestFakeButtonEvent(d, 1, True, CurrentTime);

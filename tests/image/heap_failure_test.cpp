@@ -30,6 +30,8 @@
 #include "tests/image/counting_heap.h"
 #include "tests/image/image_fixture.h"
 #include "tests/support/gl_recorder.h"
+#include "tests/support/jpeg_encoder.h"
+#include "tests/support/png_encoder.h"
 
 namespace heap {
 size_t refuse_from = SIZE_MAX;
@@ -167,52 +169,22 @@ Bytes gif() {
     return b;
 }
 
+// Flat grey pictures of side by side pixels, in the scratch folder.
 std::string write_png() {
-    std::string path = fixture::scratch_dir() + "/out.png";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (f == nullptr || setjmp(png_jmpbuf(png))) std::abort();
-    png_init_io(png, f);
-    png_set_IHDR(png,
-                 info,
-                 side,
-                 side,
-                 8,
-                 PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<uint8_t> row(side * 3, 0x5A);
-    for (uint32_t y = 0; y < side; ++y) png_write_row(png, row.data());
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
+    testsupport::PngLayout layout;
+    layout.width = layout.height = side;
+    layout.rows.assign(rgbBytes, 0x5A);
+    const std::string path = fixture::scratch_dir() + "/out.png";
+    fixture::write_bytes(path, testsupport::encode_png(layout));
     return path;
 }
 
 std::string write_jpeg() {
-    std::string path = fixture::scratch_dir() + "/out.jpg";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) std::abort();
-    jpeg_compress_struct c;
-    jpeg_error_mgr errors;
-    c.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&c);
-    jpeg_stdio_dest(&c, f);
-    c.image_width = side;
-    c.image_height = side;
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<uint8_t> row(side * 3, 0x5A);
-    JSAMPROW rows[1] = {row.data()};
-    while (c.next_scanline < c.image_height) jpeg_write_scanlines(&c, rows, 1);
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    std::fclose(f);
+    testsupport::JpegLayout layout;
+    layout.width = layout.height = side;
+    layout.pixels.assign(rgbBytes, 0x5A);
+    const std::string path = fixture::scratch_dir() + "/out.jpg";
+    fixture::write_bytes(path, testsupport::encode_jpeg(layout));
     return path;
 }
 

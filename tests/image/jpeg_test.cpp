@@ -21,6 +21,7 @@
 #include "tests/image/death_test_dir.h"
 #include "tests/image/image_fixture.h"
 #include "tests/image/public_sets.h"
+#include "tests/support/jpeg_encoder.h"
 
 // A sanitizer report must not pass for the library's own exit status 1 in the death tests.
 extern "C" const char* __asan_default_options() { return "exitcode=86"; }
@@ -30,40 +31,24 @@ namespace {
 
 using fixture::Bytes;
 
+// The fixture, quality 95 and chroma at full size (half-size chroma would blend the two bands
+// where they meet), written under its name in the death tests' folder.
 std::string write_jpeg(const std::string& name, int width, int height, int components,
                        J_COLOR_SPACE space, const Bytes& pixels, bool progressive = false,
                        bool arithmetic = false) {
-    std::string path = death_test_dir::path() + "/" + name;
-    FILE* f = fopen(path.c_str(), "wb");
-    jpeg_compress_struct c;
-    jpeg_error_mgr errors;
-    c.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&c);
-    jpeg_stdio_dest(&c, f);
-    c.image_width = JDIMENSION(width);
-    c.image_height = JDIMENSION(height);
-    c.input_components = components;
-    c.in_color_space = space;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 95, TRUE);
-    // No chroma subsampling: upsampled chroma would blend the two bands where they meet.
-    c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 1;
-    if (progressive) jpeg_simple_progression(&c);
-    c.arith_code = arithmetic ? TRUE : FALSE;
-    jpeg_start_compress(&c, TRUE);
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW row =
-            const_cast<JSAMPROW>(pixels.data() + c.next_scanline * size_t(width) * components);
-        jpeg_write_scanlines(&c, &row, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    fclose(f);
-    fixture::Bytes bytes;
-    if (FILE* in = fopen(path.c_str(), "rb")) {
-        for (int ch; (ch = getc(in)) != EOF;) bytes.push_back(uint8_t(ch));
-        fclose(in);
-    }
+    testsupport::JpegLayout layout;
+    layout.width = uint32_t(width);
+    layout.height = uint32_t(height);
+    layout.components = components;
+    layout.space = space;
+    layout.pixels = pixels;
+    layout.quality = 95;
+    layout.subsampled = false;
+    layout.progressive = progressive;
+    layout.arithmetic = arithmetic;
+    const Bytes bytes = testsupport::encode_jpeg(layout);
+    const std::string path = death_test_dir::path() + "/" + name;
+    fixture::write_bytes(path, bytes);
     fixture::export_fixture(name, bytes);
     return path;
 }

@@ -16,6 +16,7 @@
 #include <jpeglib.h>
 
 #include "tests/image/image_fixture.h"
+#include "tests/support/jpeg_encoder.h"
 
 using fixture::Bytes;
 
@@ -54,29 +55,13 @@ Bytes png_start() {
 
 // An 8 by 8 grey JPEG written by libjpeg.
 Bytes grey_jpeg() {
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = 8;
-    info.image_height = 8;
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&info);
-    jpeg_start_compress(&info, TRUE);
-    unsigned char row[8] = {0, 30, 60, 90, 120, 150, 180, 210};
-    while (info.next_scanline < 8) {
-        JSAMPROW rows[1] = {row};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    Bytes bytes(out, out + size);
-    std::free(out);
-    return bytes;
+    testsupport::JpegLayout layout;
+    layout.width = layout.height = 8;
+    layout.components = 1;
+    layout.space = JCS_GRAYSCALE;
+    for (int y = 0; y < 8; ++y)
+        layout.pixels.insert(layout.pixels.end(), {0, 30, 60, 90, 120, 150, 180, 210});
+    return testsupport::encode_jpeg(layout);
 }
 
 TEST(LoadImage, ChoosesTheReaderByTheTextFromTheLastDot) {

@@ -9,28 +9,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csetjmp>
 #include <string>
 #include <vector>
 
 #include "image/image.h"
 #include "tests/image/image_fixture.h"
 #include "tests/image/public_sets.h"
+#include "tests/support/png_encoder.h"
 
 namespace {
 
 using fixture::Bytes;
 
-struct PngLayout {
-    uint32_t width = 1, height = 1;
-    int bit_depth = 8;
-    int color_type = PNG_COLOR_TYPE_RGB;
-    Bytes rows;  // packed as the file stores them, top row first
-    std::vector<png_color> palette;
-    Bytes trns;  // palette alpha
-    bool has_background = false;
-    png_color_16 background = {};
-};
+using testsupport::PngLayout;
 
 Bytes file_bytes(const std::string& path) {
     Bytes b;
@@ -42,37 +33,9 @@ Bytes file_bytes(const std::string& path) {
     return b;
 }
 
+// The fixture, written under its name for the reader.
 std::string write_png(const std::string& name, const PngLayout& s) {
-    std::string path = fixture::scratch_dir() + "/" + name;
-    FILE* f = fopen(path.c_str(), "wb");
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) std::abort();
-    png_init_io(png, f);
-    png_set_IHDR(png,
-                 info,
-                 s.width,
-                 s.height,
-                 s.bit_depth,
-                 s.color_type,
-                 PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    if (!s.palette.empty()) png_set_PLTE(png, info, s.palette.data(), int(s.palette.size()));
-    if (!s.trns.empty()) png_set_tRNS(png, info, s.trns.data(), int(s.trns.size()), nullptr);
-    if (s.has_background) {
-        png_color_16 bg = s.background;
-        png_set_bKGD(png, info, &bg);
-    }
-    png_write_info(png, info);
-    size_t stride = s.rows.size() / s.height;
-    for (uint32_t y = 0; y < s.height; ++y)
-        png_write_row(png, const_cast<png_bytep>(s.rows.data() + y * stride));
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    fclose(f);
-    fixture::export_fixture(name, file_bytes(path));
-    return path;
+    return fixture::write_file(name, testsupport::encode_png(s));
 }
 
 fixture::Result read(const std::string& path) {

@@ -1,19 +1,13 @@
 // SDL's events become the messages Windows sends: virtual-key codes, system keys while Alt is
 // held with its flag bits, client points, focus and the close request.
 #include "platform/linux/sdl_backend.h"
+#include "tests/support/sdl_key_event.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-SDL_Event keyEvent(Uint32 type, SDL_Scancode scancode, Uint16 mod, bool repeat) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.keysym.scancode = scancode;
-    e.key.keysym.mod = mod;
-    e.key.repeat = repeat ? 1 : 0;
-    return e;
-}
+using testsupport::keyEvent;
 
 struct KeyCase {
     const char* name;

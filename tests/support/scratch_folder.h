@@ -12,13 +12,18 @@
 
 namespace testsupport {
 
+// The system's temporary folder: $TMPDIR, else /tmp.
+inline std::string temporaryFolder() {
+    std::error_code noTmp;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(noTmp);
+    return noTmp ? "/tmp" : base.string();
+}
+
 // Makes a new folder under the system's temporary folder, named by the prefix, the process and
 // a count (the first free one: a folder of that name already there is another's), and returns
 // its path. Made with std::filesystem, so that the Windows build's suites have it too.
 inline std::string makeFolder(const std::string& prefix) {
-    std::error_code noTmp;
-    std::filesystem::path base = std::filesystem::temp_directory_path(noTmp);
-    if (noTmp) base = "/tmp";
+    const std::filesystem::path base = temporaryFolder();
     const std::string stem = prefix + "-" + std::to_string(getpid()) + "-";
     for (unsigned n = 0;; ++n) {
         const std::filesystem::path candidate = base / (stem + std::to_string(n));
