@@ -210,7 +210,7 @@ bool mouseLookMessage(HWND hwnd, UINT& message, WPARAM& wParam, LPARAM& lParam, 
     }
     switch (message) {
     case WM_INPUT:
-        if (look.on && wParam == RIM_INPUT) rawMotion(hwnd, lParam);
+        if (look.on && GET_RAWINPUT_CODE_WPARAM(wParam) == RIM_INPUT) rawMotion(hwnd, lParam);
         // The system frees the input's data in its default processing.
         result = DefWindowProcA(hwnd, message, wParam, lParam);
         return true;
