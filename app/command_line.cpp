@@ -1,8 +1,11 @@
 #include "app/command_line.h"
 
+#include "platform/user_notice.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -54,7 +57,7 @@ const char* UsageText() {
            "  --window      start in a 1024x768 window at the top left; the display mode is\n"
            "                left alone\n"
            "  --samples N   smoother edges: N samples per pixel (2 to 32) where the driver\n"
-           "                offers them; says so on the standard error where it does not\n"
+           "                offers them, and says so where it does not\n"
            "  --help        print this and exit\n"
            "  --version     print the version and exit\n"
            "Keys: the mouse looks around; the arrows move, Ctrl and Shift rise and sink; Enter\n"
@@ -66,21 +69,18 @@ const char* UsageText() {
 
 int AnswerCommandLine(const CommandLine& line) {
     if (line.action == CommandLine::ShowUsage) {
-        std::fputs(UsageText(), stdout);
+        platform::tellUser(platform::Notice::Information, "gobo", UsageText());
         return 0;
     }
     if (line.action == CommandLine::ShowVersion) {
-        std::puts("gobo " GOBO_VERSION);
+        platform::tellUser(platform::Notice::Information, "gobo", "gobo " GOBO_VERSION "\n");
         return 0;
     }
-    if (line.badSamples)
-        std::fprintf(stderr,
-                     "gobo: --samples takes a whole number from %d to %d, not '%s'\n%s",
-                     fewestSamples,
-                     mostSamples,
-                     line.badSamples,
-                     UsageText());
-    else
-        std::fprintf(stderr, "gobo: unknown argument '%s'\n%s", line.unknown, UsageText());
+    const std::string what =
+        line.badSamples
+            ? "gobo: --samples takes a whole number from " + std::to_string(fewestSamples) +
+                  " to " + std::to_string(mostSamples) + ", not '" + line.badSamples + "'\n"
+            : std::string("gobo: unknown argument '") + line.unknown + "'\n";
+    platform::tellUser(platform::Notice::Error, "gobo", what + UsageText());
     return 2;
 }

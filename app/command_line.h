@@ -19,9 +19,10 @@ constexpr int mostSamples = 32;
 // Reads the arguments after the program's name (argv[0]).
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
-// What the program prints instead of running: the usage for --help or the version for --version
-// on the standard output (exit status 0); the argument not understood and the usage on the
-// standard error otherwise (2).
+// What the program says instead of running, as platform::tellUser says it (on a console, or in a
+// box where there is none): the usage for --help or the version for --version, as information
+// on the standard output (exit status 0); the argument not understood and the usage, as an
+// error on the standard error, otherwise (2).
 int AnswerCommandLine(const CommandLine& line);
 
 // The usage text, ending in a newline.

@@ -48,16 +48,21 @@ void CMainFrame::OnKillFocus(CWnd*) {
         }
         return;
     }
+    // Full screen is left for a window with the mouse free; the focus coming back leaves it
+    // free, and the first click in the window takes it again (OnLButtonUp).
     RestoreDisplayMode();
     MoveToWindowRect();
     m_fullScreen = false;
     m_mouseCaptured = false;
-    m_focusReleasedMouse = true;
+    m_focusReleasedMouse = false;
     ShowCursor(TRUE);
 }
 
-// Coming back finds mouse look as it was before the focus went, so that Escape frees the mouse
-// rather than quitting; it starts from the centre, wherever the pointer came back.
+// Where the loss of focus released mouse look in a window, coming back finds it as it was before
+// the focus went, so that Escape frees the mouse rather than quitting; it starts from the
+// centre, wherever the pointer came back. After a full-screen loss it stays off: the focus comes
+// back before the click that brings it (on Windows WM_SETFOCUS comes first), and a person who
+// returns with Alt+Tab, or clicks to move the window, is not to be turned.
 void CMainFrame::OnSetFocus(CWnd*) {
     if (!m_focusReleasedMouse) return;
     m_focusReleasedMouse = false;

@@ -8,10 +8,11 @@
 #include "glext/gl_extensions.h"
 #include "platform/gl_window.h"
 #include "platform/user.h"
+#include "platform/user_notice.h"
 #include "platform/wgl.h"
 #include "scene/scene_setup.h"
 
-#include <cstdio>
+#include <string>
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
 ON_WM_CREATE()
@@ -106,10 +107,11 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         return 0;
     }
     if (m_samples && platform::contextSamples() < m_samples)
-        std::fprintf(stderr,
-                     "gobo: the driver has no pixel format with %d samples per pixel; drawing "
-                     "without multisampling\n",
-                     m_samples);
+        platform::tellUser(platform::Notice::Warning,
+                           "gobo",
+                           "gobo: the driver has no pixel format with " +
+                               std::to_string(m_samples) +
+                               " samples per pixel; drawing without multisampling\n");
     m_clockFrequency = CalibrateClock();
     glext::loadGlExtensions(m_hDC);
 

@@ -19,7 +19,7 @@ public:
     CMainFrame();
     // Windowed starts in the state Alt+Enter leaves: at m_windowRect, mouse look on, the display
     // mode untouched. samples of 2 or more asks for a multisampled pixel format with that many
-    // samples per pixel, and OnCreate says on stderr when the driver has none.
+    // samples per pixel, and OnCreate says so when the driver has none.
     enum Start { FullScreen, Windowed };
     explicit CMainFrame(Start start, int samples = 0);
     ~CMainFrame() override;
@@ -46,7 +46,8 @@ public:
     int m_dragStartY;
     std::int64_t m_clockFrequency;
     int m_samples;  // samples per pixel asked for; 0 for the plain pixel format
-    // The loss of focus released mouse look; getting the focus back turns it on again.
+    // The loss of focus released mouse look in a window; getting the focus back turns it on
+    // again. (A loss in full screen leaves mouse look to the next click.)
     bool m_focusReleasedMouse;
 
     // Message handlers (public so that the message map's table and the tests can name them).

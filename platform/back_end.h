@@ -70,6 +70,24 @@ std::vector<std::string> dataFolders();
 extern const char pathSeparator;
 extern const char foreignPathSeparator;
 
+// ---- what the person must read -------------------------------------------------------------
+enum class Notice { Information, Warning, Error };
+// The text (ending in a newline) where the standard streams lead, when they lead somewhere (a
+// terminal, the console the program was started from, a file or pipe its launch named): an
+// Information on the standard output, a Warning or an Error on the standard error. Without them
+// (only a Windows program can be without) it comes in a message box with the caption and the
+// notice's icon, and the call returns once the box is dismissed.
+void tellUser(Notice kind, const char* caption, const std::string& text);
+
+#ifdef _WIN32
+// ---- the cursor, on Windows ----------------------------------------------------------------
+// The program's ShowCursor and SetCursorPos on Windows (platform/user.h): user32's, as the
+// Windows API says, and while the cursor is hidden SetCursorPos moves only the place the
+// window's WM_MOUSEMOVE messages report, which then carry the mouse's own motion from there.
+int showCursor(BOOL bShow);
+BOOL setCursorPos(int x, int y);
+#endif
+
 }  // namespace platform
 
 // ---- MFC -----------------------------------------------------------------------------------

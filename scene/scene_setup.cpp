@@ -12,6 +12,7 @@
 #include "image/image.h"
 #include "image/image_reason.h"
 #include "platform/file_io.h"
+#include "platform/user_notice.h"
 #include "render/image_texture.h"
 #include "render/renderer.h"
 #include "render/texture.h"
@@ -24,6 +25,10 @@ const char* const sceneTextureFiles[sceneTextureFileCount] = {
 
 namespace {
 
+// What the set-up has to say about the textures, said at its end in one notice: one message box
+// listing them all, where the program has no console to print on.
+std::string textureNotices;
+
 // A texture file read into the texture list, where it was found and the sides it was read with.
 struct LoadedFile {
     int handle;
@@ -34,9 +39,9 @@ struct LoadedFile {
 
 // The first path where the file is there decides: a file that is there but cannot be read is
 // not passed over for another copy elsewhere, which would draw what the person did not put there
-// without a word. Found nowhere, or unreadable, it is named once on stderr with each path tried
-// and why it failed, and the scene goes on without it (handle -1). A file read with something
-// made up (a DDS file cut short, its missing blocks black) is named too.
+// without a word. Found nowhere, or unreadable, it is named once in the set-up's notice with
+// each path tried and why it failed, and the scene goes on without it (handle -1). A file read with
+// something made up (a DDS file cut short, its missing blocks black) is named too.
 int addTextureFile(Renderer& renderer, SceneTextureFile file, std::vector<LoadedFile>& loaded) {
     std::vector<TextureAttempt> attempts;
     const char* name = sceneTextureFiles[file];
@@ -45,8 +50,7 @@ int addTextureFile(Renderer& renderer, SceneTextureFile file, std::vector<Loaded
         const int handle = renderer.addTexture(path.c_str(), &status);
         if (handle >= 0) {
             if (image_reason()[0] != '\0')
-                std::fputs(textureRemarkMessage(program_name(), name, path, image_reason()).c_str(),
-                           stderr);
+                textureNotices += textureRemarkMessage(program_name(), name, path, image_reason());
             const Texture* texture = renderer.texture(handle);
             loaded.push_back(
                 LoadedFile{handle, file, path, texture->imageWidth, texture->imageHeight});
@@ -55,7 +59,7 @@ int addTextureFile(Renderer& renderer, SceneTextureFile file, std::vector<Loaded
         attempts.push_back(TextureAttempt{path, status, image_reason()});
         if (textureFileIsThere(path)) break;
     }
-    std::fputs(textureNotLoadedMessage(program_name(), name, attempts).c_str(), stderr);
+    textureNotices += textureNotLoadedMessage(program_name(), name, attempts);
     return -1;
 }
 
@@ -68,20 +72,17 @@ void nameTexturesNotSentAsRead(const Renderer& renderer, const std::vector<Loade
         if (texture == nullptr) continue;
         const char* name = sceneTextureFiles[f.file];
         if (texture->textureName == Texture::noObject)
-            std::fputs(
-                textureNotSentMessage(program_name(), name, f.path, texture->notSentReason).c_str(),
-                stderr);
+            textureNotices +=
+                textureNotSentMessage(program_name(), name, f.path, texture->notSentReason);
         else if (texture->imageWidth < nearest_pow2(f.width) ||
                  texture->imageHeight < nearest_pow2(f.height))
-            std::fputs(textureScaledMessage(program_name(),
-                                            name,
-                                            f.path,
-                                            f.width,
-                                            f.height,
-                                            texture->imageWidth,
-                                            texture->imageHeight)
-                           .c_str(),
-                       stderr);
+            textureNotices += textureScaledMessage(program_name(),
+                                                   name,
+                                                   f.path,
+                                                   f.width,
+                                                   f.height,
+                                                   texture->imageWidth,
+                                                   texture->imageHeight);
     }
 }
 
@@ -148,6 +149,10 @@ void setUpScene(SceneState& scene) {
     scene.m_metalTexture = addTextureFile(renderer, metalFile, loaded);
     renderer.uploadTextures();
     nameTexturesNotSentAsRead(renderer, loaded);
+    if (!textureNotices.empty()) {
+        platform::tellUser(platform::Notice::Warning, program_name(), textureNotices);
+        textureNotices.clear();
+    }
 
     scene.m_particles = new ParticleSystem;
     tuneSceneParticles(*scene.m_particles);

@@ -7,18 +7,17 @@ namespace fs = std::filesystem;
 
 namespace platform {
 
-// The Windows package unpacks with Textures beside the programs; a build tree has bin/ beside
-// its Textures/; an install keeps them in its data folder.
+// The zip and the installer put Textures beside the programs; a build tree has bin/ beside its
+// Textures/. Windows has no installed data folder apart from the program's own: nothing else.
 std::vector<std::string> dataFolders() {
     std::vector<std::string> folders;
     char program[MAX_PATH];
     const DWORD length = GetModuleFileNameA(nullptr, program, sizeof program);
     if (length > 0 && length < sizeof program) {
         const fs::path bin = fs::path(program).parent_path();
-        for (const fs::path& folder : {bin, bin / "..", bin / GOBO_DATADIR_FROM_BINDIR / "gobo"})
+        for (const fs::path& folder : {bin, bin / ".."})
             folders.push_back(folder.lexically_normal().string());
     }
-    folders.push_back((fs::path(GOBO_INSTALL_FULL_DATADIR) / "gobo").string());
     return folders;
 }
 

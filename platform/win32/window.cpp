@@ -1,6 +1,7 @@
 // Windows for CWnd on Win32: each object is attached to its window through the window's user
 // data, and one window procedure hands every message to the object's WindowProc.
 #include "platform/afxwin.h"
+#include "platform/win32/win32_backend.h"
 
 namespace {
 
@@ -21,22 +22,40 @@ LRESULT CALLBACK afxWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lP
         SetWindowLongPtrA(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(wnd));
     }
     if (!wnd) return DefWindowProcA(hWnd, message, wParam, lParam);
+    LRESULT result = 0;
+    if (platform::mouseLookMessage(hWnd, message, wParam, lParam, result)) return result;
     return wnd->WindowProc(message, wParam, lParam);
 }
 
-// Both classes own their device context (OpenGL keeps one pixel format per window, and a held
-// DC must stay valid) and draw no background: OpenGL paints every pixel.
+// The program's icon (its first icon resource) at the size the system shows for `metric`, or
+// null in a program that has none.
+HICON programIcon(HINSTANCE instance, int widthMetric, int heightMetric) {
+    return static_cast<HICON>(LoadImageA(instance,
+                                         MAKEINTRESOURCEA(1),
+                                         IMAGE_ICON,
+                                         GetSystemMetrics(widthMetric),
+                                         GetSystemMetrics(heightMetric),
+                                         LR_DEFAULTCOLOR));
+}
+
+// As MFC's: double clicks, the program's icon (the taskbar's and Alt+Tab's) and the arrow. Both
+// classes own their device context (OpenGL keeps one pixel format per window, and a held DC must
+// stay valid) and draw no background: OpenGL paints every pixel.
 bool registerClass(const char* name) {
-    WNDCLASSA existing;
+    WNDCLASSEXA existing{};
+    existing.cbSize = sizeof existing;
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    if (GetClassInfoA(instance, name, &existing)) return true;
-    WNDCLASSA wc{};
-    wc.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
+    if (GetClassInfoExA(instance, name, &existing)) return true;
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_DBLCLKS | CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = afxWindowProc;
     wc.hInstance = instance;
+    wc.hIcon = programIcon(instance, SM_CXICON, SM_CYICON);
+    wc.hIconSm = programIcon(instance, SM_CXSMICON, SM_CYSMICON);
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.lpszClassName = name;
-    return RegisterClassA(&wc) != 0;
+    return RegisterClassExA(&wc) != 0;
 }
 
 }  // namespace

@@ -277,17 +277,29 @@ TEST_F(Handlers, FocusLossLeavesFullScreenFreesMouse) {
     }
 }
 
-// Only what the loss of focus released comes back with the focus, once: a mouse that was free
-// before stays free.
-TEST_F(Handlers, FocusBackTurnsOnWhatItsLossReleased) {
+// Only what the loss of focus released in a window comes back with the focus, once; after the
+// loss that left full screen the focus alone leaves the mouse free and the first click takes it;
+// a mouse that was free before stays free.
+TEST_F(Handlers, FocusBackTurnsOnWhatItsLossReleasedInAWindow) {
     const int hidden = cursorCount();
     frame->m_windowRect = RECT{40, 30, 1064, 798};
     frame->SendMessage(WM_KILLFOCUS, 0, 0);  // full screen: leaves it, mouse released
     ASSERT_FALSE(frame->m_mouseCaptured);
+    frame->SendMessage(WM_SETFOCUS, 0, 0);
+    EXPECT_FALSE(frame->m_mouseCaptured) << "the focus back from full screen";
+    EXPECT_EQ(cursorCount(), hidden + 1);
+    frame->OnLButtonDown(MK_LBUTTON, CPoint(10, 10));
+    frame->OnLButtonUp(0, CPoint(10, 10));
+    EXPECT_TRUE(frame->m_mouseCaptured) << "the first click";
+    EXPECT_EQ(cursorCount(), hidden);
+
+    // In the window: the loss releases it, the focus back takes it again, re-centred, once.
+    frame->SendMessage(WM_KILLFOCUS, 0, 0);
+    ASSERT_FALSE(frame->m_mouseCaptured);
     SetCursorPos(5, 5);
     frame->SendMessage(WM_SETFOCUS, 0, 0);
     EXPECT_TRUE(frame->m_mouseCaptured);
-    EXPECT_FALSE(frame->m_fullScreen) << "back in the window, not full screen";
+    EXPECT_FALSE(frame->m_fullScreen);
     EXPECT_EQ(cursorCount(), hidden);
     const POINT p = cursorPos();
     EXPECT_EQ(p.x, 552) << "re-centred";

@@ -1,12 +1,15 @@
 // gobo.exe, the Windows build, under Wine on the test run's X server, driven as a user drives
-// it: it starts full screen and draws, Escape, Alt+Enter, Space, bursts of mouse motion, a drag
-// of the window, and the "Missing extensions" box of a driver without DOT3. Keys and pointer
-// moves go through XTest (xdotool's, or in one request batch for a burst, so that many motion
-// events reach the program between two of its frames); the window's pixels are read with
-// XGetImage and each frame's camera view from the observer's notes.
+// it: it starts full screen and draws, Escape, Alt+Enter, Space, bursts of mouse motion, sweeps
+// there and back, a drag of the window, mouse look with the window's centre off the screen, the
+// focus going away and coming back, and the "Missing extensions" box of a driver without DOT3.
+// Keys and pointer moves go through XTest (xdotool's, or in one request batch for a burst, so
+// that many motion events reach the program between two of its frames); the window's pixels are
+// read with XGetImage and each frame's camera view from the observer's notes.
 #include "tests/e2e_windows/wine_program.h"
 #include "tests/e2e/screen_pixels.h"
 #include "tests/e2e/x_server.h"
+#include "tests/e2e_windows/windows_probe.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +17,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -24,6 +31,14 @@ using namespace e2e;
 using namespace std::chrono_literals;
 
 // ---- driving it ----------------------------------------------------------------------------
+
+// A burst of equal pointer moves, and what it turns the view by in degrees: 0.1 a pixel, up
+// tilting the view down.
+struct Motion {
+    const char* name;
+    int steps, dx, dy;
+    double yaw, pitch;
+};
 
 // gobo.exe started and drawing: its window found and some frames noted.
 class UnderWine : public ::testing::Test {
@@ -41,6 +56,16 @@ protected:
     // Waits until `more` frames beyond those drawn so far have been drawn.
     void waitForFrames(int more) {
         ASSERT_TRUE(gobo->waitForFrames(more)) << "frames are drawn, the program running";
+    }
+
+    // The burst, sent in one go, turns the view as it says, within the tolerance.
+    void expectTurn(const Motion& motion, double within) {
+        const View before = currentView();
+        burst(x.display(), motion.steps, motion.dx, motion.dy);
+        waitForFrames(4);
+        const View after = currentView();
+        EXPECT_NEAR(yawTurn(before, after), motion.yaw, within) << motion.name;
+        EXPECT_NEAR(after.pitch() - before.pitch(), motion.pitch, within) << motion.name;
     }
 
     View currentView() {
@@ -147,23 +172,12 @@ TEST_F(UnderWine, SpaceHidesTheReadOutAndShowsItAgain) {
 }
 
 TEST_F(UnderWine, BurstsOfMotionTurnTheViewByTheirSum) {
-    struct Case {
-        const char* name;
-        int steps, dx, dy;
-        double yaw, pitch;  // degrees turned: 0.1 a pixel, up tilting the view down
-    } const cases[] = {
+    const Motion cases[] = {
         {"twenty 5-pixel moves at once", 20, 5, 0, 10, 0},
         {"a 100-pixel sweep in 2-pixel steps", 50, -2, 0, -10, 0},
         {"up and right at once", 30, 1, -2, 3, 6},
     };
-    for (const Case& c : cases) {
-        const View before = currentView();
-        burst(x.display(), c.steps, c.dx, c.dy);
-        waitForFrames(4);
-        const View after = currentView();
-        EXPECT_NEAR(yawTurn(before, after), c.yaw, 0.5) << c.name;
-        EXPECT_NEAR(after.pitch() - before.pitch(), c.pitch, 0.5) << c.name;
-    }
+    for (const Motion& c : cases) expectTurn(c, 0.5);
 }
 
 TEST_F(UnderWine, ADragMovesTheWindowByItsSum) {
@@ -228,6 +242,109 @@ TEST(UnderWineWithoutDot3, TheMissingExtensionsBoxThenACleanExit) {
     ASSERT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 0);
     EXPECT_EQ(countOf(gobo.log(), "swaps "), 0) << "no frame drawn: " << gobo.log();
+}
+
+// Sweeps there and back at several paces: all at once, in bursts a few frames apart, and one
+// move every 4 ms. Each count of the mouse turns the view once, so the view comes back where it
+// was.
+TEST_F(UnderWine, ASweepThereAndBackEndsWhereItStarted) {
+    const View start = currentView();
+    for (int i = 0; i < 10; ++i) {
+        burst(x.display(), 30, 4, 0);
+        if (i % 2) waitForFrames(2);
+    }
+    waitForFrames(4);
+    EXPECT_NEAR(yawTurn(start, currentView()), 120, 0.05) << "300 moves of 4 pixels";
+    for (int i = 0; i < 300; ++i) {
+        XTestFakeRelativeMotionEvent(x.display(), -4, 0, CurrentTime);
+        XSync(x.display(), False);
+        std::this_thread::sleep_for(4ms);
+    }
+    waitForFrames(4);
+    EXPECT_NEAR(yawTurn(start, currentView()), 0, 0.05) << "and back, one move every 4 ms";
+    EXPECT_NEAR(currentView().pitch(), start.pitch(), 0.05);
+}
+
+// The window dragged up until its centre lies above the screen: the cursor cannot be put back
+// there, yet each move turns the view by itself alone, towards the edge and away from it.
+TEST_F(UnderWine, WithTheCentreOffTheScreenEachMoveTurnsTheViewByItselfAlone) {
+    xdotool(x.display(), "key alt+Return");
+    waitForFrames(3);
+    xdotool(x.display(), "key Escape");
+    waitForFrames(3);
+    xdotool(x.display(), "mousemove 100 700");
+    waitForFrames(3);
+    XTestFakeButtonEvent(x.display(), 1, True, CurrentTime);
+    XSync(x.display(), False);
+    waitForFrames(3);
+    for (int i = 0; i < 5; ++i) {
+        burst(x.display(), 10, 0, -9);
+        waitForFrames(2);
+    }
+    XTestFakeButtonEvent(x.display(), 1, False, CurrentTime);
+    XSync(x.display(), False);
+    waitForFrames(3);
+    ASSERT_EQ(x.geometry(window).y, -450) << "the window's centre is 66 pixels above the screen";
+
+    // A click that does not move the window turns mouse look on, from the centre.
+    XTestFakeButtonEvent(x.display(), 1, True, CurrentTime);
+    XTestFakeButtonEvent(x.display(), 1, False, CurrentTime);
+    XSync(x.display(), False);
+    waitForFrames(4);
+    const Motion cases[] = {
+        {"3 by 2 pixels", 1, 3, 2, 0.3, -0.2},
+        {"up, towards the edge", 10, 0, -3, 0, 3},
+        {"down again", 10, 0, 3, 0, -3},
+        {"sideways along the edge", 20, -2, 0, -4, 0},
+    };
+    for (const Motion& c : cases) expectTurn(c, 0.05);
+}
+
+// Another program takes the foreground and gives it back (gobo-windows-probe.exe's window, as
+// Windows itself moves the focus: Wine passes over an X window taking it without a window
+// manager). After the loss that left full screen, the focus alone does not turn mouse look on
+// again, since a person coming back with Alt+Tab, or clicking to move the window, would be
+// turned at once: the first click does. After a loss in a window, which let go of the mouse that
+// mouse look held, the focus back takes it again.
+TEST_F(UnderWine, FocusBackTakesTheMouseOnlyWhereItsLossReleasedItInAWindow) {
+    GOBO_NEEDS_PROBE();
+    Display* d = x.display();
+    const auto turnsWith = [&](int dx) {
+        const View before = currentView();
+        burst(d, 10, dx, 0);
+        waitForFrames(4);
+        return yawTurn(before, currentView());
+    };
+    testsupport::ScratchFolder folder("gobo-focus");
+    // While the probe holds the foreground, `meanwhile` runs; then the focus comes back.
+    const auto awayAndBack = [&](const std::function<void()>& meanwhile) {
+        const std::string flag = folder.file("back");
+        std::remove(flag.c_str());
+        ProbeRun away;
+        std::thread other([&] { away = probe({"away", "OpenGL", windowsPath(flag)}); });
+        x.waitForWindows("another program", 60s);
+        waitForFrames(5);
+        meanwhile();
+        std::ofstream(flag).put('\n');
+        other.join();
+        EXPECT_TRUE(away.has("away") && away.has("back")) << away.text;
+        waitForFrames(5);
+    };
+
+    awayAndBack(
+        [&] { EXPECT_EQ(x.geometry(window).width, 1024) << "the loss of focus left full screen"; });
+    xdotool(x.display(), "mousemove 300 300");
+    waitForFrames(3);
+    EXPECT_NEAR(turnsWith(3), 0, 1e-4) << "the focus back from full screen: mouse look stays off";
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XSync(d, False);
+    waitForFrames(4);
+    EXPECT_NEAR(turnsWith(3), 3, 0.05) << "the first click turns it on";
+
+    awayAndBack(
+        [&] { EXPECT_NEAR(turnsWith(3), 0, 1e-4) << "the loss in a window lets the mouse go"; });
+    EXPECT_NEAR(turnsWith(-3), -3, 0.05) << "the focus back takes it again";
 }
 
 }  // namespace

@@ -65,14 +65,5 @@ bool write_dds(const std::string& path, const std::vector<Raster>& levels, DxtKi
         out.resize(at + size_t(squish::GetStorageRequirements(level.width, level.height, flags)));
         squish::CompressImage(level.data.data(), level.width, level.height, out.data() + at, flags);
     }
-
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        std::perror(path.c_str());
-        return false;
-    }
-    bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-    if (std::fclose(file) != 0) ok = false;
-    if (!ok) std::fprintf(stderr, "%s: DDS write failed\n", path.c_str());
-    return ok;
+    return write_bytes(path, out, "DDS");
 }

@@ -4,23 +4,34 @@
 
 #include "tools/textures/image_files.h"
 
-bool write_png(const std::string& path, const Raster& image) {
-    if (image.channels != 1 && image.channels != 3) {
-        std::fprintf(stderr, "%s: PNG rasters must be grey or RGB\n", path.c_str());
-        return false;
+namespace {
+
+void append_bytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    bytes->insert(bytes->end(), data, data + length);
+}
+
+int colour_type(int channels) {
+    switch (channels) {
+    case 1: return PNG_COLOR_TYPE_GRAY;
+    case 3: return PNG_COLOR_TYPE_RGB;
+    case 4: return PNG_COLOR_TYPE_RGBA;
+    default: return -1;
     }
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        std::perror(path.c_str());
-        return false;
-    }
+}
+
+}  // namespace
+
+bool encode_png(const Raster& image, std::vector<uint8_t>& bytes) {
+    const int type = colour_type(image.channels);
+    if (type < 0) return false;
+    bytes.clear();
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = false;
     if (info && !setjmp(png_jmpbuf(png))) {
-        png_init_io(png, file);
+        png_set_write_fn(png, &bytes, append_bytes, nullptr);
         png_set_compression_level(png, 9);
-        int type = image.channels == 1 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB;
         png_set_IHDR(png,
                      info,
                      png_uint_32(image.width),
@@ -39,7 +50,18 @@ bool write_png(const std::string& path, const Raster& image) {
         ok = true;
     }
     png_destroy_write_struct(&png, &info);
-    if (std::fclose(file) != 0) ok = false;
-    if (!ok) std::fprintf(stderr, "%s: PNG write failed\n", path.c_str());
     return ok;
+}
+
+bool write_png(const std::string& path, const Raster& image) {
+    if (image.channels != 1 && image.channels != 3) {
+        std::fprintf(stderr, "%s: PNG rasters must be grey or RGB\n", path.c_str());
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    if (!encode_png(image, bytes)) {
+        std::fprintf(stderr, "%s: PNG write failed\n", path.c_str());
+        return false;
+    }
+    return write_bytes(path, bytes, "PNG");
 }

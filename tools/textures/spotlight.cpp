@@ -113,6 +113,9 @@ Rgb sample(float x, float y) {
     return {c.r * k, c.g * k, c.b * k};
 }
 
+// The window's rim: its outer leading ends here.
+const float rimRadius = outerRadius + leadHalfWidth;
+
 }  // namespace
 
 Raster draw_spotlight(int size) {
@@ -133,6 +136,36 @@ Raster draw_spotlight(int size) {
             }
             uint8_t* out = image.at(px, py);
             for (int c = 0; c < 3; ++c) out[c] = to_byte(sum[c] / (ss * ss));
+        }
+    }
+    return image;
+}
+
+// The window alone, filling the square: a sample's colour counts where it lies inside the rim,
+// and the share of samples inside is the pixel's cover. Small sizes take more samples, so that
+// panes finer than a pixel blend into their average rather than alias.
+Raster draw_spotlight_icon(int size) {
+    Raster image(size, size, 4);
+    const int ss = size <= 64 ? 8 : 4;
+    for (int py = 0; py < size; ++py) {
+        for (int px = 0; px < size; ++px) {
+            float sum[3] = {0, 0, 0};
+            int inside = 0;
+            for (int sy = 0; sy < ss; ++sy) {
+                for (int sx = 0; sx < ss; ++sx) {
+                    float x = (((px + (sx + 0.5f) / ss) / size) * 2 - 1) * rimRadius;
+                    float y = (((py + (sy + 0.5f) / ss) / size) * 2 - 1) * rimRadius;
+                    if (x * x + y * y >= rimRadius * rimRadius) continue;
+                    Rgb c = sample(x, y);
+                    sum[0] += c.r;
+                    sum[1] += c.g;
+                    sum[2] += c.b;
+                    ++inside;
+                }
+            }
+            uint8_t* out = image.at(px, py);
+            for (int c = 0; c < 3; ++c) out[c] = inside ? to_byte(sum[c] / float(inside)) : 0;
+            out[3] = to_byte(float(inside) / float(ss * ss));
         }
     }
     return image;

@@ -8,6 +8,9 @@
 // Spotlight.png: a rose-window gobo, RGB, black at its border (the scene clamps it).
 Raster draw_spotlight(int size);
 
+// gobo.ico's pictures: the same window alone on a transparent ground, filling the square, RGBA.
+Raster draw_spotlight_icon(int size);
+
 // font2.dds: 16 by 16 cells of white glyphs with a soft dark outline, RGBA; printable ASCII at
 // their codes (cell column = code mod 16, row = code / 16, row 0 at the top). Empty on failure.
 Raster draw_font(int size, const std::string& fontFile);
